@@ -1,0 +1,62 @@
+// The console operations every screen is drawn and every key is read with.
+// They work on the Screen model and take keys, the bell and time from a
+// Terminal, so every screen can be driven by a script and read back cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.hpp"
+#include "console/terminal.hpp"
+
+namespace verdant {
+
+class Console {
+ public:
+  Console(Screen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
+
+  void SetCursor(int row, int column);
+  void SetColors(int foreground, int background);
+  void ClearWindow();
+  void SetTextWindow(int top, int bottom);
+  // Writes a text (code page 437 bytes, with the ten control codes acting) at
+  // the cursor, after the fit test; then a line end if asked.
+  void PutText(std::string_view text, bool line_end = false);
+  // Writes an integer as its sign position, its digits and one blank.
+  void PutText(long long value, bool line_end = false);
+  void PutText(char, bool = false) = delete;  // a char is not an integer item
+  void TabTo(int column);
+  int CursorRow() const;
+  // Writes a whole number through a digit pattern such as "##" or "##,".
+  void PutFormatted(std::string_view pattern, long long number);
+  // PromptInput with a text item: the prompt, one edited line, one item.
+  std::string PromptInputText(std::string_view prompt);
+  // PromptInput with an integer item.
+  std::int16_t PromptInputInteger(std::string_view prompt);
+  // The prompt, one edited line, returned exactly as typed.
+  std::string ReadLine(std::string_view prompt);
+  // "" when no key is waiting, one character, or NUL and a scan code.
+  std::string PollKey();
+  // Blocks until a key is waiting, without taking it: what a PollKey loop
+  // waits on instead of spinning.
+  void AwaitKey();
+  // Blocks for one key: its character, or NUL for a key without one.
+  std::uint8_t WaitKey();
+  void Beep();
+
+  // The fatal report, as main writes it after catching a FatalError: a line
+  // end, then the message with its module name and code location.
+  void WriteFatalReport(std::string_view message, std::string_view location);
+  // The end of the program after a fatal report or *Break*: "Hit any key to
+  // return to system", a short pause, type-ahead discarded, one key.
+  void ReturnToSystem();
+
+  const Screen& GetScreen() const { return screen_; }
+
+ private:
+  Screen& screen_;
+  Terminal& terminal_;
+};
+
+}  // namespace verdant

@@ -1,0 +1,47 @@
+// The ways the program ends early. Each is an exception caught only in main.
+#pragma once
+
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace verdant {
+
+// An unhandled failure: main writes the report and ends the program.
+class FatalError : public std::exception {
+ public:
+  FatalError(std::string message, std::source_location where);
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const { return message_; }
+  // The code location of the failing step, as shown after "at address ".
+  const std::string& Location() const { return location_; }
+
+ private:
+  std::string message_;
+  std::string location_;
+};
+
+// Ctrl+C (or Ctrl+Break) typed while the program waited for a key.
+class BreakRequest : public std::exception {
+ public:
+  const char* what() const noexcept override { return "*Break*"; }
+};
+
+// The terminal went away or the process was asked to stop (SIGTERM, SIGHUP,
+// SIGINT): nothing more can be shown, the program ends with this status.
+class TerminalGone : public std::exception {
+ public:
+  explicit TerminalGone(int exit_status) : exit_status_(exit_status) {}
+  const char* what() const noexcept override { return "terminal gone"; }
+  int ExitStatus() const { return exit_status_; }
+
+ private:
+  int exit_status_;
+};
+
+// Ends the program through the fatal report with the given message.
+[[noreturn]] void FatalReport(std::string_view message,
+                              std::source_location where = std::source_location::current());
+
+}  // namespace verdant

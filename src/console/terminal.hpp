@@ -1,0 +1,28 @@
+// What the console needs from the world outside the screen model: keys, the
+// bell and time. The real backend drives a Linux terminal; tests use a script.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "console/keys.hpp"
+
+namespace verdant {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Takes the next key if one is waiting; never blocks.
+  virtual std::optional<Key> TakeKey() = 0;
+  // Shows the screen as it stands, then blocks until a key is waiting.
+  virtual void AwaitKey() = 0;
+  // Sounds the bell (at the latest with the next paint).
+  virtual void Bell() = 0;
+  // Throws away every key typed ahead.
+  virtual void DiscardTypeAhead() = 0;
+  // Shows the screen, then lets the given time pass.
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace verdant

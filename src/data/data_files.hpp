@@ -1,0 +1,61 @@
+// The flower files: at most one open at a time, for reading front to back or
+// for appending whole lines. Every failure ends the program through
+// FatalReport with the message for its situation.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "data/records.hpp"
+
+namespace verdant {
+
+class DataFiles {
+ public:
+  // The files are looked for in this folder (the current one in the program).
+  explicit DataFiles(std::filesystem::path folder = ".");
+  ~DataFiles();
+  DataFiles(const DataFiles&) = delete;
+  DataFiles& operator=(const DataFiles&) = delete;
+
+  void CloseAllFiles();
+  void CloseDataFile();
+  void OpenForReading(std::string_view name);
+  void OpenForAppending(std::string_view name);  // creates a missing file
+
+  bool AtEndOfData();
+  // Reads the next record into the given one, reusing its storage.
+  void ReadSortRecord(SortRecord& record);
+  void ReadCulturalRecord(CulturalRecord& record);
+  SortRecord ReadSortRecord();
+  CulturalRecord ReadCulturalRecord();
+  void AppendSortRecord(const SortRecord& record);
+  void AppendCulturalRecord(const CulturalRecord& record);
+
+  // The read loop: hands every record up to the end of data to visit, in file
+  // order, one at a time. The file stays open afterwards.
+  template <typename Visit>
+  void ForEachSortRecord(Visit&& visit) {
+    SortRecord record;
+    while (!AtEndOfData()) {
+      ReadSortRecord(record);
+      visit(record);
+    }
+  }
+  template <typename Visit>
+  void ForEachCulturalRecord(Visit&& visit) {
+    CulturalRecord record;
+    while (!AtEndOfData()) {
+      ReadCulturalRecord(record);
+      visit(record);
+    }
+  }
+
+ private:
+  struct OpenFile;
+  std::filesystem::path folder_;
+  std::unique_ptr<OpenFile> open_;
+};
+
+}  // namespace verdant
