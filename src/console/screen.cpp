@@ -53,8 +53,8 @@ void Screen::LineEnd() {
 }
 
 void Screen::ScrollWindow() {
-  std::copy(cells_.begin() + Index(top_ + 1, 1), cells_.begin() + Index(bottom_, kScreenColumns) + 1,
-            cells_.begin() + Index(top_, 1));
+  std::copy(cells_.begin() + Index(top_ + 1, 1),
+            cells_.begin() + Index(bottom_, kScreenColumns) + 1, cells_.begin() + Index(top_, 1));
   const Cell blank{' ', foreground_, background_};
   std::fill(cells_.begin() + Index(bottom_, 1), cells_.begin() + Index(bottom_, kScreenColumns) + 1,
             blank);

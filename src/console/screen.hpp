@@ -14,9 +14,9 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kPendingColumn = kScreenColumns + 1;
 
 struct Cell {
-  std::uint8_t glyph = ' ';      // a code page 437 byte
-  std::uint8_t foreground = 7;   // 0-15, or 16-31 for the same colour blinking
-  std::uint8_t background = 0;   // 0-7
+  std::uint8_t glyph = ' ';     // a code page 437 byte
+  std::uint8_t foreground = 7;  // 0-15, or 16-31 for the same colour blinking
+  std::uint8_t background = 0;  // 0-7
   bool operator==(const Cell&) const = default;
 };
 
