@@ -1,0 +1,1 @@
+# Tests of the terminal backend (backend_tests).

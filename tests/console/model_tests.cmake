@@ -1,0 +1,1 @@
+# Tests of the screen model and console operations (console_tests).
