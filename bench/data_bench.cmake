@@ -1,0 +1,1 @@
+# Benchmarks of the data files (defined by the data work).

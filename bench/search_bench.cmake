@@ -1,0 +1,1 @@
+# Benchmarks of the searches (defined by the search work).
