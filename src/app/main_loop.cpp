@@ -1,0 +1,64 @@
+#include "app/main_loop.hpp"
+
+#include <cmath>
+#include <new>
+
+#include "app/features.hpp"
+#include "app/menu.hpp"
+#include "app/screens.hpp"
+#include "console/fatal.hpp"
+
+namespace verdant {
+namespace {
+
+// The end after a fatal report or *Break*: wait for the user's key, unless the
+// terminal is already gone.
+int ReturnToSystem(Console& console, int status) {
+  try {
+    console.ReturnToSystem();
+  } catch (const TerminalGone& gone) {
+    return gone.ExitStatus();
+  }
+  return status;
+}
+
+int EndWithReport(Console& console, std::string_view message, std::string_view location) {
+  console.WriteFatalReport(message, location);
+  return ReturnToSystem(console, kExitFatal);
+}
+
+}  // namespace
+
+void RunMainLoop(Console& console, DataFiles& files) {
+  const MenuTable items = MenuItems();
+  for (;;) {
+    MainScreen(console);
+    float choice = 0;
+    MenuSelector(console, items, choice, MenuColumnBase);
+    const int position = static_cast<int>(std::lround(choice));
+    if (position == kQuitChoice) {
+      ClosingScreen(console);
+      files.CloseAllFiles();
+      return;
+    }
+    RunFeature(position, console, files);
+  }
+}
+
+int RunProgram(Console& console, DataFiles& files) {
+  try {
+    RunMainLoop(console, files);
+    return kExitQuit;
+  } catch (const FatalError& failure) {
+    return EndWithReport(console, failure.Message(), failure.Location());
+  } catch (const std::bad_alloc&) {
+    const FatalError failure("Out of memory", std::source_location::current());
+    return EndWithReport(console, failure.Message(), failure.Location());
+  } catch (const BreakRequest&) {
+    return ReturnToSystem(console, kExitBreak);
+  } catch (const TerminalGone& gone) {
+    return gone.ExitStatus();
+  }
+}
+
+}  // namespace verdant

@@ -1,0 +1,22 @@
+// The program's spine: the main loop and the way every run of it ends.
+#pragma once
+
+#include "console/console.hpp"
+#include "data/data_files.hpp"
+
+namespace verdant {
+
+// Process exit statuses.
+inline constexpr int kExitQuit = 0;
+inline constexpr int kExitFatal = 1;
+inline constexpr int kExitBreak = 130;
+
+// Redraws the main screen and runs the chosen feature, again and again, until
+// "Quit to DOS" has drawn the closing screen and closed the files.
+void RunMainLoop(Console& console, DataFiles& files);
+
+// The whole program on a given console: the main loop, and the fatal report
+// or *Break* when a failure or Ctrl+C ends it early. Returns the exit status.
+int RunProgram(Console& console, DataFiles& files);
+
+}  // namespace verdant

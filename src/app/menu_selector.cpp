@@ -1,0 +1,102 @@
+#include <cmath>
+#include <string>
+
+#include "app/menu.hpp"
+#include "console/keys.hpp"
+
+namespace verdant {
+namespace {
+
+constexpr int kFirstItemRow = 11;
+constexpr int kItemForeground = 15;
+constexpr int kItemBackground = 4;
+constexpr int kBarForeground = 4;
+constexpr int kBarBackground = 7;
+
+// "1  Search by Name": the position's digit, two blanks, the text.
+std::string ItemLine(const MenuTable& items, int position) {
+  return std::string(1, static_cast<char>('0' + position)) + "  " + items[position - 1];
+}
+
+void WriteItem(Console& console, const MenuTable& items, int position, int column,
+               bool highlighted) {
+  console.SetCursor(kFirstItemRow - 1 + position, column);
+  if (highlighted) console.SetColors(kBarForeground, kBarBackground);
+  console.PutText(ItemLine(items, position), true);
+  if (highlighted) console.SetColors(kItemForeground, kItemBackground);
+}
+
+void DrawItems(Console& console, const MenuTable& items, int column, int highlighted_index) {
+  console.SetColors(kItemForeground, kItemBackground);
+  for (int position = 1; position <= static_cast<int>(items.size()); ++position) {
+    WriteItem(console, items, position, column, position - 1 == highlighted_index);
+  }
+}
+
+// Waits for a key without spinning: PollKey answers at once, AwaitKey blocks
+// until there is something for it.
+std::string NextKey(Console& console) {
+  std::string key = console.PollKey();
+  while (key.empty()) {
+    console.AwaitKey();
+    key = console.PollKey();
+  }
+  return key;
+}
+
+}  // namespace
+
+void MenuSelector(Console& console, const MenuTable& items, float& choice, float column_base) {
+  const int n = static_cast<int>(items.size());
+  const int column = static_cast<int>(std::lround(column_base + 5));
+  int highlighted = 0;
+
+  // The first drawing starts with the bar on item 1.
+  console.SetCursor(kFirstItemRow, column);
+  console.SetColors(kBarForeground, kBarBackground);
+  console.PutText(ItemLine(items, 1), true);
+  console.SetColors(kItemForeground, kItemBackground);
+  for (int position = 2; position <= n; ++position) {
+    WriteItem(console, items, position, column, false);
+  }
+
+  for (;;) {
+    std::string key = NextKey(console);
+    const bool extended = key.size() == 2;
+    if (extended) key.erase(0, 1);
+    const auto code = static_cast<std::uint8_t>(key[0]);
+
+    if (extended && code == scan::kUp) highlighted = highlighted > 0 ? highlighted - 1 : n - 1;
+    if (extended && code == scan::kDown) highlighted = highlighted < n - 1 ? highlighted + 1 : 0;
+
+    DrawItems(console, items, column, highlighted);
+
+    // The digit test comes after the redraw, so a digit returns with the bar
+    // still where it was. Scan codes are left out: Alt+N and Alt+M carry the
+    // codes of "1" and "2" but are not the digit keys.
+    bool chosen = !extended && code == keycode::kEnter;
+    for (int position = 1; position <= n && !extended; ++position) {
+      if (code == '0' + position) {
+        highlighted = position - 1;
+        chosen = true;
+      }
+    }
+    if (chosen) {
+      choice = static_cast<float>(highlighted + 1);
+      return;
+    }
+  }
+}
+
+MenuTable MenuItems() {
+  return {"Search by Name",
+          "Search by Uses",
+          "Search by Light/Color/Season",
+          "Search by Height",
+          "Cultural Information by Name",
+          "List Flowers",
+          "Add Your Own Flower Data",
+          "Quit to DOS"};
+}
+
+}  // namespace verdant

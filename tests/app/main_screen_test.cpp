@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "app/screens.hpp"
+#include "app_fixture.hpp"
+#include "console/glyphs.hpp"
+
+namespace verdant::testing {
+namespace {
+
+using glyph::kDarkShade;
+using glyph::kFullBlock;
+using glyph::kLowerHalf;
+using glyph::kUpperHalf;
+using glyph::Run;
+
+const std::string kBlock(1, kFullBlock);
+const std::string kShade2 = Run(kDarkShade, 2);
+
+struct ExpectedRow {
+  int row;
+  std::string text;  // the whole row, 80 columns
+};
+
+std::string Padded(int column, const std::string& text) {
+  std::string row = std::string(column - 1, ' ') + text;
+  row.resize(80, ' ');
+  return row;
+}
+
+TEST(MainScreen, DrawsTitleAndMenuBoxesCellByCell) {
+  ConsoleFixture f;
+  // Something on the screen before, in a narrowed window, as a feature leaves it.
+  f.console.SetTextWindow(3, 25);
+  f.console.PutText("left over", true);
+  MainScreen(f.console);
+
+  const std::string star_row =
+      kBlock + "      * Shareware Version Bulbs Only *       " + kBlock + kShade2;
+  const std::string bottom = kBlock + Run(kLowerHalf, 45) + kBlock + kShade2;
+  const ExpectedRow rows[] = {
+      {1, Padded(1, "")},
+      {2, Padded(16, kBlock + Run(kUpperHalf, 45) + kBlock)},
+      {3, Padded(16, star_row)},
+      {4, Padded(16, kBlock + std::string(19, ' ') + "VERDANT" + std::string(19, ' ') + kBlock +
+                         kShade2)},
+      {5, Padded(16, kBlock + std::string(17, ' ') + "by HORTIVEX" + std::string(17, ' ') + kBlock +
+                         kShade2)},
+      {6, Padded(16, bottom)},
+      {7, Padded(18, Run(kDarkShade, 47))},
+      {8, Padded(1, "")},
+      {9, Padded(16, kBlock + Run(kUpperHalf, 19) + " Menu " + Run(kUpperHalf, 20) + kBlock)},
+      {10, Padded(16, kBlock + std::string(45, ' ') + kBlock + kShade2)},
+      {22, Padded(16, kBlock + std::string(45, ' ') + kBlock + kShade2)},
+      {23, Padded(16, bottom)},
+      {24, Padded(18, Run(kDarkShade, 47))},
+      {25, Padded(1, "")},
+  };
+  for (const ExpectedRow& expected : rows) {
+    EXPECT_EQ(RowText(f.screen, expected.row), expected.text) << "row " << expected.row;
+  }
+  EXPECT_EQ(RowText(f.screen, 3, 23, 23), "*");
+  EXPECT_EQ(RowText(f.screen, 3, 54, 54), "*");
+  EXPECT_EQ(RowText(f.screen, 4, 36, 42), "VERDANT");
+  EXPECT_EQ(RowText(f.screen, 9, 37, 40), "Menu");
+}
+
+TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
+  ConsoleFixture f;
+  MainScreen(f.console);
+  EXPECT_TRUE(ColorsAre(f.screen, 1, 1, 80, 15, 1));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 1, 15, 15, 1));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 16, 62, 15, 0));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 63, 80, 15, 1));  // the top edge has no shadow
+  for (int row = 3; row <= 6; ++row) {
+    EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, 15, 0));
+    EXPECT_TRUE(ColorsAre(f.screen, row, 65, 80, 15, 1));
+  }
+  EXPECT_TRUE(ColorsAre(f.screen, 7, 18, 64, 15, 0));
+  EXPECT_TRUE(ColorsAre(f.screen, 7, 1, 17, 15, 1));
+  EXPECT_TRUE(ColorsAre(f.screen, 8, 1, 80, 15, 1));
+  EXPECT_TRUE(ColorsAre(f.screen, 9, 16, 62, 15, 4));
+  for (int row = 10; row <= 23; ++row) EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, 15, 4));
+  EXPECT_TRUE(ColorsAre(f.screen, 24, 18, 64, 15, 4));
+  EXPECT_TRUE(ColorsAre(f.screen, 25, 1, 80, 15, 1));
+
+  EXPECT_EQ(f.screen.Foreground(), 14);
+  EXPECT_EQ(f.screen.Background(), 1);
+  EXPECT_EQ(f.screen.WindowTop(), 1);
+  EXPECT_EQ(f.screen.WindowBottom(), 25);
+}
+
+TEST(ClosingScreen, IsBrightWhiteOnRedWithItsTextsAndEndsAtRow19) {
+  ConsoleFixture f;
+  MainScreen(f.console);
+  f.console.SetColors(15, 4);  // as the menu selector leaves them
+  ClosingScreen(f.console);
+
+  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(ColorsAre(f.screen, row, 1, 80, 15, 4));
+  EXPECT_EQ(TrimmedRow(f.screen, 5), std::string(32, ' ') + "HORTIVEX");
+  EXPECT_EQ(TrimmedRow(f.screen, 8),
+            std::string(17, ' ') + "Wishing you many happy years of gardening");
+  EXPECT_EQ(TrimmedRow(f.screen, 11),
+            std::string(19, ' ') + "Type VERDANT to print the order form");
+  EXPECT_EQ(TrimmedRow(f.screen, 12), std::string(22, ' ') + "for the complete Database with");
+  EXPECT_EQ(TrimmedRow(f.screen, 13), std::string(20, ' ') + "400 Annuals, Perennials, and Bulbs");
+  for (const int row : {6, 7, 15, 16, 17, 18}) {
+    EXPECT_FALSE(TrimmedRow(f.screen, row).empty()) << "row " << row;
+  }
+  for (const int row : {1, 4, 9, 10, 14, 19, 25}) {
+    EXPECT_TRUE(TrimmedRow(f.screen, row).empty()) << "row " << row;
+  }
+  EXPECT_EQ(f.screen.Row(), 19);
+  EXPECT_EQ(f.screen.Column(), 1);
+}
+
+}  // namespace
+}  // namespace verdant::testing

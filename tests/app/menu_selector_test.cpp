@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/menu.hpp"
+#include "app/screens.hpp"
+#include "app_fixture.hpp"
+#include "console/keys.hpp"
+
+namespace verdant::testing {
+namespace {
+
+constexpr int kItemColumn = 25;
+
+struct KeyCase {
+  const char* name;
+  std::vector<Key> keys;
+  int choice;         // what the selector returns
+  int bar_on_return;  // the item drawn highlighted when it returns
+};
+
+Key C(char c) { return Key::Char(static_cast<std::uint8_t>(c)); }
+Key S(std::uint8_t code) { return Key::Scan(code); }
+const Key kEnterKey = C('\r');
+
+class MenuSelectorKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(MenuSelectorKeys, ReturnsTheChosenItemWithTheBarWhereItWasDrawn) {
+  const KeyCase& c = GetParam();
+  ConsoleFixture f;
+  MainScreen(f.console);
+  for (const Key& key : c.keys) f.keys.Press(key);
+  float choice = 0;
+  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
+
+  EXPECT_EQ(choice, static_cast<float>(c.choice));
+  EXPECT_EQ(f.keys.KeysLeft(), 0u);
+  for (int position = 1; position <= 8; ++position) {
+    const int row = 10 + position;
+    const std::string line =
+        std::string(1, char('0' + position)) + "  " + MenuItems()[position - 1];
+    const int last = kItemColumn + static_cast<int>(line.size()) - 1;
+    EXPECT_EQ(RowText(f.screen, row, kItemColumn, last), line);
+    if (position == c.bar_on_return) {
+      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, 4, 7));
+    } else {
+      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, 15, 4));
+    }
+    // Only the line's own characters take its colours; the box keeps red.
+    EXPECT_TRUE(ColorsAre(f.screen, row, last + 1, 61, 15, 4));
+  }
+  EXPECT_EQ(f.screen.Foreground(), 15);
+  EXPECT_EQ(f.screen.Background(), 4);
+  EXPECT_EQ(f.screen.Row(), 19);
+  EXPECT_EQ(f.screen.Column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyTable, MenuSelectorKeys,
+    ::testing::Values(
+        KeyCase{"EnterAlone", {kEnterKey}, 1, 1},
+        KeyCase{"DownThenEnter", {S(scan::kDown), kEnterKey}, 2, 2},
+        KeyCase{"UpWrapsToTheLast", {S(scan::kUp), kEnterKey}, 8, 8},
+        KeyCase{
+            "DownWrapsToTheFirst", {S(scan::kUp), S(scan::kDown), S(scan::kDown), kEnterKey}, 2, 2},
+        KeyCase{"DigitReturnsAtOnceWithTheBarUnmoved", {C('5')}, 5, 1},
+        KeyCase{"DigitAfterMoves", {S(scan::kDown), S(scan::kDown), C('8')}, 8, 3},
+        KeyCase{"OtherKeysOnlyRedraw",
+                {C('0'), C('9'), C('a'), C('H'), C('P'), C(27), C(8), C(9), S(scan::kLeft),
+                 S(scan::kRight), S(scan::kF1), S(scan::kPageDown), kEnterKey},
+                1,
+                1},
+        KeyCase{"PlainHAndPAfterExtendedKeysMoveNothing",
+                {S(scan::kLeft), C('H'), S(scan::kF1), C('P'), kEnterKey},
+                1,
+                1},
+        KeyCase{"ScanCodesOfDigitsDoNotChoose",
+                {S(scan::AltLetter('N')), S(scan::AltLetter('M')), kEnterKey},
+                1,
+                1}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(MenuSelector, StartsEveryCallOnItemOne) {
+  ConsoleFixture f;
+  MainScreen(f.console);
+  f.keys.Press(S(scan::kDown)).Press(S(scan::kDown)).Press(kEnterKey).Press(kEnterKey);
+  float choice = 0;
+  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
+  EXPECT_EQ(choice, 3.0f);
+  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
+  EXPECT_EQ(choice, 1.0f);
+}
+
+TEST(MenuSelector, WaitsForKeysWithoutTakingMoreThanItNeeds) {
+  ConsoleFixture f;
+  MainScreen(f.console);
+  f.keys.Type("3x");
+  float choice = 0;
+  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
+  EXPECT_EQ(choice, 3.0f);
+  EXPECT_EQ(f.keys.KeysLeft(), 1u);  // the "x" stays queued for whatever reads next
+}
+
+}  // namespace
+}  // namespace verdant::testing
