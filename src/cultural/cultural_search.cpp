@@ -1,0 +1,122 @@
+#include "cultural/cultural_search.hpp"
+
+#include <array>
+#include <string>
+
+#include "search/list_page.hpp"
+#include "search/search_key.hpp"
+#include "search/search_window.hpp"
+
+namespace verdant {
+namespace {
+
+constexpr int kCulturalWindowVariant = 5;
+constexpr int kPageWindowTop = 4;
+
+constexpr Colors kLabelColors = kTitleColors;
+constexpr Colors kFieldColors{10, kBlue};
+
+// A text at a fixed place: SetCursor, colours, PutText with a line end.
+struct PlacedLine {
+  int row;
+  int column;
+  std::string_view text;
+};
+
+constexpr PlacedLine kViewTitle{2, 25, "Cultural Information"};
+constexpr std::array<PlacedLine, 3> kNameCaptions{{
+    {3, 15, "Common Name"},
+    {3, 31, "Refer To:"},
+    {3, 45, "Botanical Name"},
+}};
+
+constexpr int kNamesRow = 4;
+constexpr int kCommonNameColumn = 15;
+constexpr int kBotanicalNameColumn = 45;
+
+// Every line of a page after the names row: a label, or a field of the record.
+struct PageLine {
+  int row;
+  int column;
+  std::string_view label;
+  std::string CulturalRecord::*field;
+};
+constexpr std::array<PageLine, 19> kPageLines{{
+    {5, 30, {}, &CulturalRecord::ReferTo},
+    {6, 33, "Class", nullptr},
+    {7, 33, {}, &CulturalRecord::Class},
+    {8, 28, "Sowing Guide", nullptr},
+    {9, 8, {}, &CulturalRecord::Sowing1},
+    {10, 8, {}, &CulturalRecord::Sowing2},
+    {11, 29, "Germination", nullptr},
+    {12, 8, {}, &CulturalRecord::Germination},
+    {13, 28, "Transplanting", nullptr},
+    {14, 8, {}, &CulturalRecord::Transplanting},
+    {15, 33, "Soil", nullptr},
+    {16, 8, {}, &CulturalRecord::Soil},
+    {17, 15, "Propagation Techniques and General Comments", nullptr},
+    {18, 8, {}, &CulturalRecord::Propagation1},
+    {19, 8, {}, &CulturalRecord::Propagation2},
+    {20, 8, {}, &CulturalRecord::Propagation3},
+    {21, 8, {}, &CulturalRecord::Comments1},
+    {22, 8, {}, &CulturalRecord::Comments2},
+    {23, 8, {}, &CulturalRecord::Comments3},
+}};
+
+constexpr PausePrompt kPagePause{25, {15, kBlue}, " * Press Enter to Continue * "};
+constexpr PausePrompt kEndPause{40, kTitleColors, "*Press Enter to Continue*"};
+
+void PutLine(Console& console, const PlacedLine& line) {
+  console.SetCursor(line.row, line.column);
+  console.PutText(line.text, true);
+}
+
+void PutNames(Console& console, const CulturalRecord& record) {
+  console.SetCursor(kNamesRow, kCommonNameColumn);
+  UseColors(console, kFieldColors);
+  console.PutText(record.CommonName);
+  console.TabTo(kBotanicalNameColumn);
+  console.PutText(record.BotanicalName, true);
+}
+
+void PutPageLine(Console& console, const PageLine& line, const CulturalRecord& record) {
+  const bool is_label = line.field == nullptr;
+  UseColors(console, is_label ? kLabelColors : kFieldColors);
+  PutLine(console,
+          {line.row, line.column, is_label ? line.label : std::string_view(record.*line.field)});
+}
+
+}  // namespace
+
+void CulturalHeader(Console& console, std::string_view header_text) {
+  HeadingWithPrintHint(console, header_text);
+  UseColors(console, kTitleColors);
+  PutLine(console, kViewTitle);
+  for (const PlacedLine& caption : kNameCaptions) PutLine(console, caption);
+  console.SetTextWindow(kPageWindowTop, kScreenRows);
+}
+
+void CulturalPage(Console& console, const CulturalRecord& record) {
+  PutNames(console, record);
+  for (const PageLine& line : kPageLines) PutPageLine(console, line, record);
+  PauseIfWindowFull(console, kPagePause);
+}
+
+void CulturalEndPause(Console& console) { Pause(console, kEndPause); }
+
+void CulturalSearch(Console& console, DataFiles& files) {
+  files.CloseAllFiles();
+  files.OpenForReading(kCulturalFileName);
+  SearchWindow(console, kCulturalWindowVariant);
+  const std::string search_text = ReadSearchText(console);
+  if (search_text.empty()) return;
+
+  SearchKey key(search_text);
+  CulturalHeader(console, std::string(kSearchTitleStart) + key.Text());
+  files.ForEachCulturalRecord([&](const CulturalRecord& record) {
+    if (key.FoundIn(record.CommonName)) CulturalPage(console, record);
+  });
+  CulturalEndPause(console);
+}
+
+}  // namespace verdant

@@ -1,0 +1,49 @@
+#include "search/height_search.hpp"
+
+#include <string>
+
+#include "search/number_field.hpp"
+#include "search/search_window.hpp"
+#include "search/selection_list.hpp"
+
+namespace verdant {
+namespace {
+
+constexpr int kHeightWindowVariant = 4;
+constexpr int kLowColumn = 35;
+constexpr int kHighColumn = 39;
+constexpr int kLowestHeight = 1;
+constexpr int kHighestHeight = 99;
+constexpr int kHeightDigits = 2;
+
+// A number as the title shows it: a sign position (blank or minus), then the
+// digits.
+std::string NumberText(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
+}
+
+std::string RangeTitle(int low, int high) {
+  return std::string(kSearchTitleStart) + NumberText(low) + " through " + NumberText(high) +
+         " inches";
+}
+
+}  // namespace
+
+void HeightSearch(Console& console, DataFiles& files) {
+  files.CloseAllFiles();
+  files.OpenForReading(kSortFileName);
+  SearchWindow(console, kHeightWindowVariant);
+  const int low = NumberField(console, kSearchAnswerRow, kLowColumn, kLowestHeight, kHighestHeight,
+                              kHeightDigits);
+  const int high =
+      NumberField(console, kSearchAnswerRow, kHighColumn, low, kHighestHeight, kHeightDigits);
+
+  ClassTally tally;
+  SelectionHeader(console, tally, RangeTitle(low, high));
+  files.ForEachSortRecord([&](const SortRecord& record) {
+    if (low <= record.Height && record.Height <= high) SelectionRow(console, record, tally);
+  });
+  SelectionTallies(console, tally);
+}
+
+}  // namespace verdant
