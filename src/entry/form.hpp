@@ -1,0 +1,94 @@
+// The entry forms' common shape: a heading, then groups of labelled bars of ▓,
+// each label written just before its own fields are read, so the form grows
+// from the top while the user types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace verdant::entry {
+
+inline constexpr int kFormBackground = 1;  // blue
+inline constexpr int kLabelColor = 10;     // light green
+inline constexpr int kAnswerColor = 12;    // light red
+
+// Lines written one below the other from (row, column), each with a line end.
+struct TextBlock {
+  int row;
+  int column;
+  int foreground;
+  std::vector<std::string> lines;
+};
+
+// One field and the console operation that takes its answer.
+template <typename Record, typename Value>
+struct FieldReader {
+  Value Record::*field;
+  Value (Console::*read)(std::string_view prompt);
+};
+
+template <typename Record>
+struct FormField {
+  std::variant<FieldReader<Record, std::string>, FieldReader<Record, std::int16_t>> reader;
+  int row;  // the column is always the first ▓ of the group's bar
+};
+
+template <typename Record, typename Value>
+FormField<Record> Field(Value Record::*field, Value (Console::*read)(std::string_view), int row) {
+  return {FieldReader<Record, Value>{field, read}, row};
+}
+
+// A label line ending in a bar of ▓, and continuation lines with their bars
+// under it.
+struct BarLabel {
+  int row;
+  std::string_view words;  // padded with blanks up to the bar
+  int bar_column;
+  int bar_length;
+  int continuation_lines;
+  std::vector<TextBlock> lines_above = {};  // written before the label line
+};
+
+// A label and the fields typed on its bars, one bar each, in order.
+template <typename Record>
+struct FormGroup {
+  BarLabel label;
+  std::vector<FormField<Record>> fields;
+};
+
+template <typename Record>
+struct Form {
+  std::vector<TextBlock> heading;
+  std::vector<FormGroup<Record>> groups;
+};
+
+void WriteBlock(Console& console, const TextBlock& block);
+void WriteLabel(Console& console, const BarLabel& label);
+
+template <typename Record>
+void ReadField(Console& console, const FormField<Record>& field, int column, Record& record) {
+  console.SetCursor(field.row, column);
+  console.SetColors(kAnswerColor, kFormBackground);
+  std::visit([&](const auto& reader) { record.*reader.field = (console.*reader.read)(""); },
+             field.reader);
+}
+
+// Clears the window in the caller's colours and fills every field of the record.
+template <typename Record>
+void FillForm(Console& console, const Form<Record>& form, Record& record) {
+  console.ClearWindow();
+  for (const TextBlock& block : form.heading) WriteBlock(console, block);
+  for (const FormGroup<Record>& group : form.groups) {
+    WriteLabel(console, group.label);
+    for (const FormField<Record>& field : group.fields) {
+      ReadField(console, field, group.label.bar_column, record);
+    }
+  }
+}
+
+}  // namespace verdant::entry
