@@ -1,1 +1,182 @@
 #include "data/data_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "console/fatal.hpp"
+#include "data/file_errors.hpp"
+#include "data/line_reader.hpp"
+#include "data/line_writer.hpp"
+
+namespace verdant {
+namespace {
+
+enum class FileMode { kReading, kAppending };
+
+// The cultural record's fields in file order, all texts.
+constexpr std::array kCulturalFields = {
+    &CulturalRecord::CommonName,   &CulturalRecord::ReferTo,       &CulturalRecord::BotanicalName,
+    &CulturalRecord::Class,        &CulturalRecord::Sowing1,       &CulturalRecord::Sowing2,
+    &CulturalRecord::Germination,  &CulturalRecord::Transplanting, &CulturalRecord::Soil,
+    &CulturalRecord::Propagation1, &CulturalRecord::Propagation2,  &CulturalRecord::Propagation3,
+    &CulturalRecord::Comments1,    &CulturalRecord::Comments2,     &CulturalRecord::Comments3,
+};
+
+constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
+
+bool IsDirectory(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A missing file and a missing folder give the same error number; which one
+// it was is told by whether the folder is there.
+[[noreturn]] void ReportOpenError(int error_number, const std::filesystem::path& path,
+                                  std::source_location where = std::source_location::current()) {
+  if (error_number == ENOENT && !IsDirectory(path.parent_path())) {
+    FatalReport(kPathNotFoundMessage, where);
+  }
+  ReportFileError(error_number, where);
+}
+
+// Opens without blocking (a FIFO of that name would wait for a writer) and
+// accepts regular files only: a directory opens for reading on this system,
+// and would fail only at the first read.
+int OpenRegularFile(const std::filesystem::path& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kNewFilePermissions);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ReportOpenError(errno, path);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int error_number = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    ReportFileError(error_number);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Closing a descriptor that is already gone must not be retried on EINTR.
+int CloseDescriptor(int fd) {
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+// fsync of a file system that cannot sync (EINVAL) loses nothing we could keep.
+int SyncDescriptor(int fd) {
+  if (::fsync(fd) == 0 || errno == EINVAL) return 0;
+  return errno;
+}
+
+}  // namespace
+
+struct DataFiles::OpenFile {
+  OpenFile(int descriptor, FileMode file_mode) : fd(descriptor), mode(file_mode) {
+    if (mode == FileMode::kReading) reader.emplace(fd);
+  }
+
+  // Everything appended is on the disk once this returns 0.
+  int Close() {
+    const int sync_error = mode == FileMode::kAppending ? SyncDescriptor(fd) : 0;
+    const int close_error = CloseDescriptor(fd);
+    fd = -1;
+    return sync_error != 0 ? sync_error : close_error;
+  }
+
+  int fd;
+  FileMode mode;
+  std::optional<LineReader> reader;
+};
+
+DataFiles::DataFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+// The program closes its files itself; this is the last resort when it ends
+// through a failure, and cannot report one of its own.
+DataFiles::~DataFiles() {
+  if (open_) open_->Close();
+}
+
+void DataFiles::CloseAllFiles() { CloseDataFile(); }
+
+void DataFiles::CloseDataFile() {
+  if (!open_) return;
+  const std::unique_ptr<OpenFile> closing = std::move(open_);
+  if (const int error_number = closing->Close(); error_number != 0) {
+    ReportFileError(error_number);
+  }
+}
+
+void DataFiles::OpenForReading(std::string_view name) {
+  CloseDataFile();
+  const int fd = OpenRegularFile(folder_ / name, O_RDONLY);
+  open_ = std::make_unique<OpenFile>(fd, FileMode::kReading);
+}
+
+void DataFiles::OpenForAppending(std::string_view name) {
+  CloseDataFile();
+  // Read access too: the append position is found by reading the file's end.
+  const int fd = OpenRegularFile(folder_ / name, O_RDWR | O_CREAT);
+  open_ = std::make_unique<OpenFile>(fd, FileMode::kAppending);
+}
+
+bool DataFiles::AtEndOfData() { return Reader().AtEndOfData(); }
+
+void DataFiles::ReadSortRecord(SortRecord& record) {
+  LineReader& reader = Reader();
+  reader.ReadTextField(record.LightColorSeason);
+  record.Height = reader.ReadIntegerField();
+  reader.ReadTextField(record.Names);
+  reader.ReadTextField(record.Uses);
+  reader.ReadTextField(record.Class);
+}
+
+void DataFiles::ReadCulturalRecord(CulturalRecord& record) {
+  LineReader& reader = Reader();
+  for (const auto field : kCulturalFields) reader.ReadTextField(record.*field);
+}
+
+SortRecord DataFiles::ReadSortRecord() {
+  SortRecord record;
+  ReadSortRecord(record);
+  return record;
+}
+
+CulturalRecord DataFiles::ReadCulturalRecord() {
+  CulturalRecord record;
+  ReadCulturalRecord(record);
+  return record;
+}
+
+void DataFiles::AppendSortRecord(const SortRecord& record) {
+  const std::array<LineField, 5> fields = {record.LightColorSeason, record.Height, record.Names,
+                                           record.Uses, record.Class};
+  WriteRecordLine(AppendingDescriptor(), fields);
+}
+
+void DataFiles::AppendCulturalRecord(const CulturalRecord& record) {
+  std::array<LineField, kCulturalFields.size()> fields;
+  for (std::size_t i = 0; i < kCulturalFields.size(); ++i) fields[i] = record.*kCulturalFields[i];
+  WriteRecordLine(AppendingDescriptor(), fields);
+}
+
+// Reading a file that is not open for reading, or appending to one that is
+// not open for appending, is a refused read or write.
+LineReader& DataFiles::Reader() {
+  if (!open_ || !open_->reader) FatalReport(kAccessErrorMessage);
+  return *open_->reader;
+}
+
+int DataFiles::AppendingDescriptor() {
+  if (!open_ || open_->mode != FileMode::kAppending) FatalReport(kAccessErrorMessage);
+  return open_->fd;
+}
+
+}  // namespace verdant

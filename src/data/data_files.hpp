@@ -11,6 +11,8 @@
 
 namespace verdant {
 
+class LineReader;
+
 class DataFiles {
  public:
   // The files are looked for in this folder (the current one in the program).
@@ -54,6 +56,9 @@ class DataFiles {
 
  private:
   struct OpenFile;
+  LineReader& Reader();
+  int AppendingDescriptor();
+
   std::filesystem::path folder_;
   std::unique_ptr<OpenFile> open_;
 };

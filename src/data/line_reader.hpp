@@ -1,0 +1,71 @@
+// The field reader of the data files: reads text and integer fields front to
+// back, with one byte of look-ahead, through a large buffer. The data ends at
+// the physical end or at the first byte 26, whichever comes first; nothing
+// after a byte 26 is ever read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace verdant {
+
+inline constexpr std::string_view kInputPastEndMessage = "Input past end of file";
+inline constexpr std::string_view kOverflowMessage = "Overflow";
+
+// Byte 26 (Ctrl-Z): where the data of a file ends, even if more bytes follow.
+inline constexpr char kEndOfDataMark = '\x1a';
+
+class LineReader {
+ public:
+  // Reads the open file descriptor from its current position; the caller
+  // keeps the descriptor open for the reader's life and closes it.
+  explicit LineReader(int fd);
+  // Reads the given bytes as if they were a file.
+  explicit LineReader(std::string bytes);
+
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Yes when no byte is left before the end of data; consumes nothing.
+  bool AtEndOfData();
+
+  // The next field as a text. The value's storage is reused.
+  void ReadTextField(std::string& value);
+  std::string ReadTextField();
+
+  // The next field as a 16-bit signed integer.
+  std::int16_t ReadIntegerField();
+
+ private:
+  // What ends an unquoted field, and whether LF bytes are kept in it.
+  struct UnquotedRules {
+    bool blank_ends_field;
+    bool keeps_line_feeds;
+  };
+
+  bool HasByte() { return next_ != end_ || Refill(); }
+  bool Refill();
+  void SetWindow(const char* begin, const char* end);
+
+  void SkipBlanks();
+  void SkipBlanksOrReportEnd();
+  void ConsumeLineFeedAfterCarriageReturn();
+  void ConsumeFieldEnd();
+
+  void ReadQuotedText(std::string& value);
+  void CollectUnquoted(std::string& value, UnquotedRules rules);
+  static void ShapeUnquotedText(std::string& value);
+
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::string bytes_;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  bool source_exhausted_ = false;
+  std::string integer_text_;
+};
+
+}  // namespace verdant

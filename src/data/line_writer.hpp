@@ -1,0 +1,39 @@
+// The line writer of the data files: one record per line, texts in double
+// quotes, integers as bare digits, commas between, CR LF at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace verdant {
+
+// One field of a line to write: a text or a 16-bit signed integer.
+using LineField = std::variant<std::string_view, std::int16_t>;
+
+// What a double quote inside a text is written as: the line format has no
+// escape for it, and a quote would end the field early when read back.
+inline constexpr char kQuoteStandIn = '\'';
+
+// The written line of the fields, CR LF included. A double quote in a text
+// becomes kQuoteStandIn and a byte 26 is left out, so the line reads back as
+// the same number of fields and hides nothing after it.
+std::string FormRecordLine(std::span<const LineField> fields);
+
+// Where the next line goes: the first byte 26 within the file's last 128
+// bytes (the whole file if shorter), else the physical end.
+off_t FindAppendPosition(int fd);
+
+// Appends the fields' line at the append position, found under an exclusive
+// lock at the moment of writing, so that two programs appending to the same
+// file never overwrite each other's lines. The bytes after that position,
+// hidden behind a byte 26, are cut off first. The line is in the file when
+// this returns; if it cannot be written whole, the file is cut back to where
+// the line started and the program ends with the message for the failure.
+void WriteRecordLine(int fd, std::span<const LineField> fields);
+
+}  // namespace verdant
