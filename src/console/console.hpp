@@ -3,6 +3,7 @@
 // Terminal, so every screen can be driven by a script and read back cell by cell.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,11 @@ class Console {
   void PutText(std::string_view text, bool line_end = false);
   // Writes an integer as its sign position, its digits and one blank.
   void PutText(long long value, bool line_end = false);
-  void PutText(char, bool = false) = delete;  // a char is not an integer item
+  // A char is not an integer item. A template, so that only a char matches
+  // it: a plain overload would make PutText(int) ambiguous.
+  template <typename Character>
+  requires std::same_as<Character, char>
+  void PutText(Character, bool = false) = delete;
   void TabTo(int column);
   int CursorRow() const;
   // Writes a whole number through a digit pattern such as "##" or "##,".

@@ -1,5 +1,7 @@
 #include "console/number_parse.hpp"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// strtod in the "C" locale: a terminal backend may set the user's locale, and
+// a decimal comma there must not turn "2.5" into 2.
+double ReadDecimal(const std::string& clean) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t previous = uselocale(c_locale);
+  const double value = std::strtod(clean.c_str(), nullptr);
+  uselocale(previous);
+  return value;
+}
 
 // Walks the text, skipping number blanks, and copies the number's characters
 // into a form strtod reads.
@@ -35,7 +47,7 @@ class NumberScanner {
     }
     ParsedNumber result;
     result.end = end_;
-    if (has_mantissa) result.value = std::strtod(clean_.c_str(), nullptr);
+    if (has_mantissa) result.value = ReadDecimal(clean_);
     return result;
   }
 

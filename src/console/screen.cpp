@@ -64,7 +64,9 @@ void Screen::ScrollWindow() {
 
 int Screen::NextCharacterRow() const {
   if (!Pending()) return row_;
-  return OnBottomRow() ? row_ : row_ + 1;
+  // From row 25 below a shorter window the line end scrolls the window and
+  // lands on the window's bottom row, not on row 25.
+  return OnBottomRow() ? bottom_ : row_ + 1;
 }
 
 }  // namespace verdant

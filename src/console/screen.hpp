@@ -62,8 +62,8 @@ class Screen {
   // Writes a glyph in the current colours without moving the cursor.
   void WriteCellAt(int row, int column, std::uint8_t glyph);
 
-  // The row a line end or the next glyph would work from: the cursor row, or,
-  // in the pending state, the row the next character would go to.
+  // The row the next glyph would go to: the cursor row, or, in the pending
+  // state, the row after it (the window's bottom row when it was on it).
   int NextCharacterRow() const;
 
  private:
