@@ -7,7 +7,7 @@ namespace verdant::entry {
 void WriteBlock(Console& console, const TextBlock& block) {
   console.SetCursor(block.row, block.column);
   console.SetColors(block.foreground, kFormBackground);
-  for (const std::string& line : block.lines) console.PutText(line, true);
+  for (const std::string_view line : block.lines) console.PutText(line, true);
 }
 
 namespace {
@@ -22,11 +22,12 @@ std::string BarLine(std::string_view words, int bar_column, int bar_length) {
 
 void WriteLabel(Console& console, const BarLabel& label) {
   for (const TextBlock& block : label.lines_above) WriteBlock(console, block);
-  std::vector<std::string> lines{BarLine(label.words, label.bar_column, label.bar_length)};
+  console.SetCursor(label.row, 1);
+  console.SetColors(kLabelColor, kFormBackground);
+  console.PutText(BarLine(label.words, label.bar_column, label.bar_length), true);
   for (int line = 0; line < label.continuation_lines; ++line) {
-    lines.push_back(BarLine("", label.bar_column, label.bar_length));
+    console.PutText(BarLine("", label.bar_column, label.bar_length), true);
   }
-  WriteBlock(console, {label.row, 1, kLabelColor, lines});
 }
 
 }  // namespace verdant::entry

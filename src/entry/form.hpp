@@ -22,7 +22,7 @@ struct TextBlock {
   int row;
   int column;
   int foreground;
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
 };
 
 // One field and the console operation that takes its answer.

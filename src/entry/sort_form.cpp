@@ -12,23 +12,29 @@ using R = SortRecord;
 
 constexpr int kReminderColor = 14;  // yellow
 
+constexpr std::string_view kHeading = "Please fill in the following Data";
+constexpr std::string_view kAdditionReminder =
+    "           Enter Light Needs, Color, and Bloom Season for your Addition";
+constexpr std::string_view kKeyCardReminder =
+    "       Remember to use the Specific sorting names listed in the KeyCard List";
+constexpr std::string_view kLightWords =
+    "                      Light Needs = Sun / Part Sun / Shade";
+constexpr std::string_view kColorWords =
+    "               Color = Yes (for Assorted) or the color of the flower";
+constexpr std::string_view kSeasonWords =
+    "                       Bloom Seasons = Spring / Summer / Fall";
+constexpr std::string_view kUsesHeading = "                        Best Use, and Other Uses";
+constexpr std::string_view kUsesReminder =
+    "        (remember again to use the KeyCard List names for sorting):";
+
+// The Uses bar has its heading and a reminder above it.
 const Form<SortRecord>& SortLayout() {
+  static const std::vector<entry::TextBlock> uses_heading{{17, 1, kLabelColor, {kUsesHeading}},
+                                                          {18, 1, kReminderColor, {kUsesReminder}}};
   static const Form<SortRecord> layout{
-      .heading =
-          {
-              {1, 20, kReminderColor, {"Please fill in the following Data"}},
-              {3,
-               1,
-               kReminderColor,
-               {"           Enter Light Needs, Color, and Bloom Season for your Addition"}},
-              {4,
-               1,
-               kReminderColor,
-               {"       Remember to use the Specific sorting names listed in the KeyCard List", "",
-                "", "                      Light Needs = Sun / Part Sun / Shade",
-                "               Color = Yes (for Assorted) or the color of the flower",
-                "                       Bloom Seasons = Spring / Summer / Fall"}},
-          },
+      .heading = {{1, 20, kReminderColor, {kHeading}},
+                  {3, 1, kReminderColor, {kAdditionReminder, kKeyCardReminder}},
+                  {7, 1, kReminderColor, {kLightWords, kColorWords, kSeasonWords}}},
       .groups = {
           {{11, "Light Needs/Color/Bloom Season:", 33, 45, 0},
            {Field(&R::LightColorSeason, &Console::ReadLine, 11)}},
@@ -36,17 +42,7 @@ const Form<SortRecord>& SortLayout() {
            {Field(&R::Height, &Console::PromptInputInteger, 13)}},
           {{15, "Common Name / Botanical Name:", 31, 50, 0},
            {Field(&R::Names, &Console::ReadLine, 15)}},
-          {{20,
-            "",
-            30,
-            26,
-            0,
-            {{17, 1, kLabelColor, {"                        Best Use, and Other Uses"}},
-             {18,
-              1,
-              kReminderColor,
-              {"        (remember again to use the KeyCard List names for sorting):", ""}}}},
-           {Field(&R::Uses, &Console::ReadLine, 20)}},
+          {{20, "", 30, 26, 0, uses_heading}, {Field(&R::Uses, &Console::ReadLine, 20)}},
           {{22, "Enter the Class of the Flower (Annual, Bulb, Perennial):", 64, 9, 0},
            {Field(&R::Class, &Console::PromptInputText, 22)}},
       }};

@@ -1,0 +1,48 @@
+// A console driven by a key script, as the entry forms are called: the text
+// window at rows 1-25 in the given colours.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/glyphs.hpp"
+#include "console/scripted_terminal.hpp"
+#include "support/screen_text.hpp"
+
+namespace verdant::testing {
+
+class ScriptedConsole : public ::testing::Test {
+ protected:
+  void Start(int foreground, int background) {
+    console.SetTextWindow(1, kScreenRows);
+    console.SetColors(foreground, background);
+  }
+  std::string Row(int row) const { return TrimmedRow(screen, row); }
+  bool CellColorsAre(int row, int column, int foreground, int background) const {
+    const Cell& cell = screen.At(row, column);
+    return cell.foreground == foreground && cell.background == background;
+  }
+
+  Screen screen;
+  ScriptedTerminal keys;
+  Console console{screen, keys};
+};
+
+// Each answer followed by Enter.
+inline std::string Answers(std::initializer_list<std::string_view> answers) {
+  std::string keys;
+  for (const std::string_view answer : answers) keys.append(answer).push_back('\r');
+  return keys;
+}
+
+inline std::string Enters(int count) { return std::string(static_cast<std::size_t>(count), '\r'); }
+
+inline std::string Bars(int count) { return glyph::Run(glyph::kDarkShade, count); }
+
+inline std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+}  // namespace verdant::testing
