@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "console/fatal.hpp"
 #include "console/number_parse.hpp"
@@ -27,32 +30,53 @@ constexpr char kNul = '\0';
 // The bytes dropped from the start of an unquoted text.
 constexpr std::string_view kLeadingFiller{" \t\n"};
 
-void AppendWithoutNul(std::string& value, const char* begin, const char* end) {
-  while (begin != end) {
-    const auto* nul = static_cast<const char*>(std::memchr(begin, kNul, end - begin));
-    const char* stop = nul ? nul : end;
-    value.append(begin, stop);
-    begin = nul ? nul + 1 : end;
-  }
+// Finds the first double quote or NUL, eight bytes at a time: text fields
+// are short, and a call to memchr per field would cost more than the scan.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kEveryHighBit = 0x8080808080808080ULL;
+
+// The high bit of the lowest zero byte of word is set, and none below it.
+constexpr std::uint64_t LowestZeroByte(std::uint64_t word) {
+  return (word - kEveryByte) & ~word & kEveryHighBit;
 }
 
-// Most integer fields are a few plain digits; those need no general parse.
-bool IsPlainWholeNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  if (text.empty() || text.size() > 9) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
+const char* FindQuoteOrNul(const char* next, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kQuotes = kEveryByte * static_cast<unsigned char>(kQuote);
+    while (end - next >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, next, sizeof word);
+      if (const auto hits = LowestZeroByte(word) | LowestZeroByte(word ^ kQuotes)) {
+        return next + std::countr_zero(hits) / 8;
+      }
+      next += 8;
+    }
   }
-  return true;
+  while (next != end && *next != kQuote && *next != kNul) ++next;
+  return next;
 }
 
-double NumberValue(std::string_view text) {
-  if (!IsPlainWholeNumber(text)) return ParseNumber(text).value;
-  const bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  long whole = 0;
-  for (const char c : text) whole = whole * 10 + (c - '0');
-  return static_cast<double>(negative ? -whole : whole);
+// The value of a field of up to five plain digits, with an optional minus,
+// that ends in a comma: the usual Height. Empty for anything else, which the
+// general rules then read.
+struct PlainInteger {
+  std::int16_t value;
+  const char* after_comma;
+};
+
+std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) {
+  constexpr int kMostDigits = 5;
+  const bool negative = next != end && *next == '-';
+  if (negative) ++next;
+  const char* const digits = next;
+  std::int32_t magnitude = 0;
+  while (next != end && next - digits < kMostDigits && *next >= '0' && *next <= '9') {
+    magnitude = magnitude * 10 + (*next++ - '0');
+  }
+  if (next == digits || next == end || *next != kComma) return std::nullopt;
+  const std::int32_t value = negative ? -magnitude : magnitude;
+  if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
+  return PlainInteger{static_cast<std::int16_t>(value), next + 1};
 }
 
 }  // namespace
@@ -89,10 +113,14 @@ std::string LineReader::ReadTextField() {
 
 std::int16_t LineReader::ReadIntegerField() {
   SkipBlanksOrReportEnd();
+  if (const auto plain = ReadPlainInteger(next_, end_)) {
+    next_ = plain->after_comma;
+    return plain->value;
+  }
   integer_text_.clear();
   // LF bytes stay in the text: the number notation reads them as blanks.
   CollectUnquoted(integer_text_, {.blank_ends_field = true, .keeps_line_feeds = true});
-  const auto value = RoundToInteger(NumberValue(integer_text_));
+  const auto value = RoundToInteger(ParseNumber(integer_text_).value);
   if (!value) FatalReport(kOverflowMessage);
   return *value;
 }
@@ -140,6 +168,10 @@ void LineReader::ConsumeLineFeedAfterCarriageReturn() {
 // After a closing quote, or the blank that ends an integer: a comma or a line
 // end belongs to this field; any other byte starts the next one.
 void LineReader::ConsumeFieldEnd() {
+  if (next_ != end_ && *next_ == kComma) {  // the usual case, without the general steps
+    ++next_;
+    return;
+  }
   SkipBlanks();
   if (!HasByte()) return;
   if (*next_ == kComma) {
@@ -153,14 +185,12 @@ void LineReader::ConsumeFieldEnd() {
 // Everything up to the next double quote, or to the end of data if none comes.
 void LineReader::ReadQuotedText(std::string& value) {
   while (HasByte()) {
-    const auto* quote = static_cast<const char*>(std::memchr(next_, kQuote, end_ - next_));
-    const char* stop = quote ? quote : end_;
-    AppendWithoutNul(value, next_, stop);
+    const char* stop = FindQuoteOrNul(next_, end_);
+    value.append(next_, stop);
     next_ = stop;
-    if (quote) {
-      ++next_;
-      return;
-    }
+    if (stop == end_) continue;
+    ++next_;
+    if (*stop == kQuote) return;
   }
 }
 
