@@ -6,7 +6,7 @@
 #include "console/console.hpp"
 #include "console/screen.hpp"
 #include "console/scripted_terminal.hpp"
-#include "screen_text.hpp"
+#include "support/screen_text.hpp"
 
 namespace verdant::testing {
 

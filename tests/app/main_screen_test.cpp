@@ -11,10 +11,9 @@ using glyph::kDarkShade;
 using glyph::kFullBlock;
 using glyph::kLowerHalf;
 using glyph::kUpperHalf;
-using glyph::Run;
 
 const std::string kBlock(1, kFullBlock);
-const std::string kShade2 = Run(kDarkShade, 2);
+const std::string kShade2 = glyph::Run(kDarkShade, 2);
 
 struct ExpectedRow {
   int row;
@@ -36,23 +35,24 @@ TEST(MainScreen, DrawsTitleAndMenuBoxesCellByCell) {
 
   const std::string star_row =
       kBlock + "      * Shareware Version Bulbs Only *       " + kBlock + kShade2;
-  const std::string bottom = kBlock + Run(kLowerHalf, 45) + kBlock + kShade2;
+  const std::string bottom = kBlock + glyph::Run(kLowerHalf, 45) + kBlock + kShade2;
   const ExpectedRow rows[] = {
       {1, Padded(1, "")},
-      {2, Padded(16, kBlock + Run(kUpperHalf, 45) + kBlock)},
+      {2, Padded(16, kBlock + glyph::Run(kUpperHalf, 45) + kBlock)},
       {3, Padded(16, star_row)},
       {4, Padded(16, kBlock + std::string(19, ' ') + "VERDANT" + std::string(19, ' ') + kBlock +
                          kShade2)},
       {5, Padded(16, kBlock + std::string(17, ' ') + "by HORTIVEX" + std::string(17, ' ') + kBlock +
                          kShade2)},
       {6, Padded(16, bottom)},
-      {7, Padded(18, Run(kDarkShade, 47))},
+      {7, Padded(18, glyph::Run(kDarkShade, 47))},
       {8, Padded(1, "")},
-      {9, Padded(16, kBlock + Run(kUpperHalf, 19) + " Menu " + Run(kUpperHalf, 20) + kBlock)},
+      {9, Padded(16, kBlock + glyph::Run(kUpperHalf, 19) + " Menu " + glyph::Run(kUpperHalf, 20) +
+                         kBlock)},
       {10, Padded(16, kBlock + std::string(45, ' ') + kBlock + kShade2)},
       {22, Padded(16, kBlock + std::string(45, ' ') + kBlock + kShade2)},
       {23, Padded(16, bottom)},
-      {24, Padded(18, Run(kDarkShade, 47))},
+      {24, Padded(18, glyph::Run(kDarkShade, 47))},
       {25, Padded(1, "")},
   };
   for (const ExpectedRow& expected : rows) {
