@@ -16,10 +16,6 @@
 namespace verdant {
 namespace {
 
-// Large enough that a read() call costs little next to parsing its bytes,
-// small enough to stay in the second-level cache.
-constexpr std::size_t kBufferSize = std::size_t{1} << 18;
-
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr char kBlank = ' ';
@@ -81,7 +77,8 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(std::make_unique<char[]>(kBufferSize)) {
+LineReader::LineReader(int fd, std::size_t buffer_size)
+    : fd_(fd), buffer_size_(buffer_size), buffer_(std::make_unique<char[]>(buffer_size)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -127,7 +124,7 @@ std::int16_t LineReader::ReadIntegerField() {
 
 bool LineReader::Refill() {
   while (!source_exhausted_) {
-    const ssize_t count = ::read(fd_, buffer_.get(), kBufferSize);
+    const ssize_t count = ::read(fd_, buffer_.get(), buffer_size_);
     if (count < 0) {
       if (errno == EINTR) continue;
       ReportFileError(errno);

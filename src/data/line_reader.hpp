@@ -18,11 +18,16 @@ inline constexpr std::string_view kOverflowMessage = "Overflow";
 // Byte 26 (Ctrl-Z): where the data of a file ends, even if more bytes follow.
 inline constexpr char kEndOfDataMark = '\x1a';
 
+// Large enough that a read() call costs little next to parsing its bytes,
+// small enough to stay in the second-level cache.
+inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 18;
+
 class LineReader {
  public:
   // Reads the open file descriptor from its current position; the caller
-  // keeps the descriptor open for the reader's life and closes it.
-  explicit LineReader(int fd);
+  // keeps the descriptor open for the reader's life and closes it. Tests pass
+  // tiny buffers to put every byte at a buffer boundary.
+  explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize);
   // Reads the given bytes as if they were a file.
   explicit LineReader(std::string bytes);
 
@@ -60,6 +65,7 @@ class LineReader {
   static void ShapeUnquotedText(std::string& value);
 
   int fd_ = -1;
+  std::size_t buffer_size_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::string bytes_;
   const char* next_ = nullptr;

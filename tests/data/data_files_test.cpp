@@ -1,0 +1,324 @@
+// The files: the read loop, the one open file, every failure's message, and
+// appends that survive a full disk, a killed writer and a second writer.
+#include "data/data_files.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/fatal.hpp"
+#include "data/file_errors.hpp"
+#include "data/line_reader.hpp"
+#include "temp_folder.hpp"
+
+namespace verdant {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLine = "\"Sun\",18,\"Tulip\",\"Border\",\"BULB\"\r\n";
+
+// Runs the failing step and gives the message it ended the program with.
+template <typename Step>
+std::string FailureOf(Step step) {
+  try {
+    step();
+  } catch (const FatalError& failure) {
+    return failure.Message();
+  }
+  return "(no failure)";
+}
+
+std::vector<SortRecord> ReadSortFile(const fs::path& folder) {
+  DataFiles files(folder);
+  files.OpenForReading(kSortFileName);
+  std::vector<SortRecord> records;
+  files.ForEachSortRecord([&](const SortRecord& record) { records.push_back(record); });
+  return records;
+}
+
+struct LoopCase {
+  std::string_view name;
+  std::string bytes;
+  std::size_t records;            // handed to the feature before the end or the failure
+  std::string_view failure = {};  // how the loop ends, if not at the end of data
+};
+
+const LoopCase kLoopCases[] = {
+    {"EmptyFile", "", 0},
+    {"EndMarkFirst", "\x1a" + kLine, 0},
+    {"CrLfAfterTheLastLine", kLine + kLine, 2},
+    {"EndMarkAfterALine", kLine + "\x1a" + kLine, 1},
+    {"NoLineEndAfterTheLastLine", kLine + kLine.substr(0, kLine.size() - 2), 2},
+    {"EmptyLineAtTheEnd", kLine + "\r\n", 1, kInputPastEndMessage},
+    {"BlanksAtTheEnd", kLine + "  ", 1, kInputPastEndMessage},
+    {"LfOnlyLines", "\"a\",1,\"b\",\"c\",\"d\"\n\"e\",2,\"f\",\"g\",\"h\"\n", 2,
+     kInputPastEndMessage},
+};
+
+class ReadLoop : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(ReadLoop, HandsOverEveryRecordUpToTheEndOfData) {
+  testing::TempFolder folder;
+  folder.Write(kSortFileName, GetParam().bytes);
+  DataFiles files(folder.Path());
+  files.OpenForReading(kSortFileName);
+  std::size_t records = 0;
+  const std::string failure =
+      FailureOf([&] { files.ForEachSortRecord([&](const SortRecord&) { ++records; }); });
+  EXPECT_EQ(records, GetParam().records);
+  EXPECT_EQ(failure, GetParam().failure.empty() ? "(no failure)" : GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadLoop, ::testing::ValuesIn(kLoopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadLoop, RecordsComeInFileOrderWithTheirFields) {
+  testing::TempFolder folder;
+  folder.Write(kSortFileName, kLine + "\"Shade\",-3,\"Fern\",\"Edging\",\"Bulb\"\r\n");
+  const std::vector<SortRecord> records = ReadSortFile(folder.Path());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], (SortRecord{"Sun", 18, "Tulip", "Border", "BULB"}));
+  EXPECT_EQ(records[1], (SortRecord{"Shade", -3, "Fern", "Edging", "Bulb"}));
+}
+
+struct OpenFailureCase {
+  std::string_view name;
+  void (*prepare)(const fs::path& folder);
+  std::string_view folder;  // where DataFiles looks, within the scratch folder
+  bool appending;
+  std::string_view message;
+};
+
+void Nothing(const fs::path&) {}
+void DirectoryOfTheName(const fs::path& folder) { fs::create_directory(folder / kSortFileName); }
+void FileInsteadOfFolder(const fs::path& folder) { std::ofstream(folder / "plain").put('x'); }
+void FifoOfTheName(const fs::path& folder) { ::mkfifo((folder / kSortFileName).c_str(), 0600); }
+
+const OpenFailureCase kOpenFailureCases[] = {
+    {"MissingFile", Nothing, "", false, kFileNotFoundMessage},
+    {"MissingFolder", Nothing, "absent", false, kPathNotFoundMessage},
+    {"MissingFolderForAppending", Nothing, "absent", true, kPathNotFoundMessage},
+    {"FolderIsAFile", FileInsteadOfFolder, "plain", false, kPathNotFoundMessage},
+    {"FolderIsAFileForAppending", FileInsteadOfFolder, "plain", true, kPathNotFoundMessage},
+    {"DirectoryOfTheName", DirectoryOfTheName, "", false, kAccessErrorMessage},
+    {"DirectoryOfTheNameForAppending", DirectoryOfTheName, "", true, kAccessErrorMessage},
+    {"FifoOfTheName", FifoOfTheName, "", false, kAccessErrorMessage},
+};
+
+class OpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailure, EndsTheProgramWithItsMessage) {
+  testing::TempFolder scratch;
+  GetParam().prepare(scratch.Path());
+  DataFiles files(scratch.Path() / GetParam().folder);
+  EXPECT_EQ(FailureOf([&] {
+              if (GetParam().appending) {
+                files.OpenForAppending(kSortFileName);
+              } else {
+                files.OpenForReading(kSortFileName);
+              }
+            }),
+            GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFailure, ::testing::ValuesIn(kOpenFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileErrorMessage, EachKindOfFailureHasItsMessage) {
+  const struct {
+    int error_number;
+    std::string_view message;
+  } kCases[] = {
+      {ENOENT, kFileNotFoundMessage},
+      {ENOTDIR, kPathNotFoundMessage},
+      {EBUSY, kPermissionDeniedMessage},
+      {ETXTBSY, kPermissionDeniedMessage},
+      {EWOULDBLOCK, kPermissionDeniedMessage},
+      {EACCES, kAccessErrorMessage},
+      {EPERM, kAccessErrorMessage},
+      {EROFS, kAccessErrorMessage},
+      {EISDIR, kAccessErrorMessage},
+      {ENOSPC, kDiskFullMessage},
+      {EDQUOT, kDiskFullMessage},
+      {EFBIG, kDiskFullMessage},
+      {EIO, kDeviceIoErrorMessage},
+      {ENXIO, kDiskNotReadyMessage},
+      {ENODEV, kDiskNotReadyMessage},
+      {ENOMEDIUM, kDiskNotReadyMessage},
+      {EBADMSG, kDiskMediaErrorMessage},
+      {EUCLEAN, kDiskMediaErrorMessage},
+      {EMFILE, kAccessErrorMessage},
+      {0, kAccessErrorMessage},
+  };
+  for (const auto& [error_number, message] : kCases) {
+    EXPECT_EQ(FileErrorMessage(error_number), message) << "errno " << error_number;
+  }
+}
+
+class OneOpenFile : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_.Write(kSortFileName, kLine); }
+  testing::TempFolder folder_;
+  DataFiles files_{folder_.Path()};
+};
+
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(OneOpenFile, OpeningAnotherFileClosesTheFirst) {
+  const std::size_t before = OpenDescriptors();
+  for (int i = 0; i < 10; ++i) {
+    files_.OpenForReading(kSortFileName);
+    files_.OpenForAppending(kCulturalFileName);
+  }
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+  files_.CloseAllFiles();
+  files_.CloseAllFiles();
+  files_.CloseDataFile();
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(OneOpenFile, ReadingOrAppendingInTheWrongModeIsRefused) {
+  EXPECT_EQ(FailureOf([&] { files_.AtEndOfData(); }), kAccessErrorMessage);
+  files_.OpenForReading(kSortFileName);
+  EXPECT_EQ(FailureOf([&] { files_.AppendSortRecord({}); }), kAccessErrorMessage);
+  files_.OpenForAppending(kSortFileName);
+  EXPECT_EQ(FailureOf([&] { files_.ReadSortRecord(); }), kAccessErrorMessage);
+}
+
+TEST_F(OneOpenFile, FileStaysOpenAfterTheLoop) {
+  files_.OpenForReading(kSortFileName);
+  files_.ForEachSortRecord([](const SortRecord&) {});
+  EXPECT_TRUE(files_.AtEndOfData());
+}
+
+// Child processes report back through their exit status.
+enum ChildStatus { kSucceeded = 0, kFailedAsExpected = 10, kFailedOtherwise = 11, kNoFailure = 12 };
+
+template <typename Body>
+pid_t Spawn(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+int ExitStatusOf(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+SortRecord NumberedPlant(int writer, int number) {
+  return {"Writer " + std::to_string(writer), static_cast<std::int16_t>(number),
+          "Plant " + std::to_string(number), "Border, Edging", "PERENNIAL"};
+}
+
+class AppendFaults : public ::testing::Test {
+ protected:
+  testing::TempFolder folder_;
+};
+
+TEST_F(AppendFaults, DiskFullLeavesNoPartOfTheLine) {
+  folder_.Write(kSortFileName, kLine);
+  const pid_t child = Spawn([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    DataFiles files(folder_.Path());
+    files.OpenForAppending(kSortFileName);
+    const rlimit limit{kLine.size() + 10, kLine.size() + 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string failure = FailureOf([&] { files.AppendSortRecord(NumberedPlant(1, 1)); });
+    if (failure == "(no failure)") return kNoFailure;
+    return failure == kDiskFullMessage ? kFailedAsExpected : kFailedOtherwise;
+  });
+  EXPECT_EQ(ExitStatusOf(child), kFailedAsExpected);
+  EXPECT_EQ(folder_.Read(kSortFileName), kLine);
+}
+
+// A writer killed at any moment leaves whole lines only, and every line whose
+// append had returned is in the file.
+TEST_F(AppendFaults, KilledWriterLeavesWholeLines) {
+  int acknowledgements[2];
+  ASSERT_EQ(::pipe(acknowledgements), 0);
+  const pid_t child = Spawn([&] {
+    ::close(acknowledgements[0]);
+    DataFiles files(folder_.Path());
+    files.OpenForAppending(kSortFileName);
+    for (int number = 0;; ++number) {
+      files.AppendSortRecord(NumberedPlant(1, number));
+      if (::write(acknowledgements[1], &number, sizeof number) != sizeof number) return 1;
+    }
+  });
+  ::close(acknowledgements[1]);
+  int appended = -1;
+  int number = 0;
+  while (appended < 100 && ::read(acknowledgements[0], &number, sizeof number) == sizeof number) {
+    appended = number;
+  }
+  ::kill(child, SIGKILL);
+  ExitStatusOf(child);
+  while (::read(acknowledgements[0], &number, sizeof number) == sizeof number) appended = number;
+  ::close(acknowledgements[0]);
+
+  const std::string bytes = folder_.Read(kSortFileName);
+  ASSERT_TRUE(bytes.ends_with("\r\n"));
+  std::vector<SortRecord> records;
+  ASSERT_EQ(FailureOf([&] { records = ReadSortFile(folder_.Path()); }), "(no failure)");
+  ASSERT_GE(static_cast<int>(records.size()), appended + 1);
+  ASSERT_LE(static_cast<int>(records.size()), appended + 2);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i], NumberedPlant(1, static_cast<int>(i)));
+  }
+}
+
+TEST_F(AppendFaults, TwoWritersAtOnceLoseNoLine) {
+  constexpr int kWriters = 2;
+  constexpr int kAppendsEach = 200;
+  folder_.Write(kSortFileName, kLine + "\x1a");
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    writers.push_back(Spawn([&] {
+      ::close(gate[1]);
+      char ignored;
+      (void)::read(gate[0], &ignored, 1);  // both start when the gate closes
+      DataFiles files(folder_.Path());
+      const std::string failure = FailureOf([&] {
+        files.OpenForAppending(kSortFileName);
+        for (int number = 0; number < kAppendsEach; ++number) {
+          files.AppendSortRecord(NumberedPlant(writer, number));
+        }
+        files.CloseAllFiles();
+      });
+      return failure == "(no failure)" ? kSucceeded : kFailedOtherwise;
+    }));
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (const pid_t writer : writers) EXPECT_EQ(ExitStatusOf(writer), kSucceeded);
+
+  const std::vector<SortRecord> records = ReadSortFile(folder_.Path());
+  ASSERT_EQ(records.size(), 1u + kWriters * kAppendsEach);
+  std::vector<int> next_number(kWriters, 0);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const int writer = records[i].LightColorSeason.back() - '0';
+    ASSERT_TRUE(writer >= 0 && writer < kWriters) << records[i].LightColorSeason;
+    EXPECT_EQ(records[i], NumberedPlant(writer, next_number[writer]++));
+  }
+}
+
+}  // namespace
+}  // namespace verdant

@@ -1,0 +1,222 @@
+// The field reader over byte-level cases, each read from memory and from a
+// file through buffers so small that every byte sits at a buffer boundary.
+#include "data/line_reader.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "console/fatal.hpp"
+#include "temp_folder.hpp"
+
+namespace verdant {
+namespace {
+
+using namespace std::string_literals;
+
+struct FieldCase {
+  std::string_view name;
+  std::string bytes;
+  std::string_view kinds;           // one letter per field read: T text, I integer
+  std::vector<std::string> values;  // what the fields read as, integers in decimal
+  // The message of the read after the values; when there is none, the data
+  // has ended after the values.
+  std::string_view failure = {};
+};
+
+const FieldCase kFieldCases[] = {
+    {"WrittenLine", "\"Sun\",18,\"BULB\"\r\n", "TIT", {"Sun", "18", "BULB"}},
+    {"EmptyData", "", "", {}},
+    {"DataStartingWithEndMark", "\x1a\"a\"\r\n", "", {}},
+    {"FieldAtPhysicalEnd", "", "T", {}, kInputPastEndMessage},
+    {"CrLfLastLineEndsTheData",
+     "\"a\",1,\"b\",\"c\",\"d\"\r\n\"e\",2,\"f\",\"g\",\"h\"\r\n",
+     "TITTTTITTT",
+     {"a", "1", "b", "c", "d", "e", "2", "f", "g", "h"}},
+    {"TrailingEmptyLineIsAnEmptyFieldThenTheEnd",
+     "\"a\",1,\"b\",\"c\",\"d\"\r\n\r\n",
+     "TITTTTI",
+     {"a", "1", "b", "c", "d", ""},
+     kInputPastEndMessage},
+    {"OnlyBlanksAfterTheLastLine",
+     "\"a\",1,\"b\",\"c\",\"d\"\r\n   ",
+     "TITTTT",
+     {"a", "1", "b", "c", "d"},
+     kInputPastEndMessage},
+    {"EmptyLineMidFileShiftsTheFields",
+     "\"a\",1,\"b\",\"c\",\"d\"\r\n\r\n\"e\",2,\"f\",\"g\",\"h\"\r\n",
+     "TITTTTITTTTI",
+     {"a", "1", "b", "c", "d", "", "0", "2", "f", "g", "h"},
+     kInputPastEndMessage},
+    {"ShortLineTakesFieldsFromTheNext",
+     "\"a\",1,\"b\"\r\n\"c\",2,\"d\",\"e\",\"f\"\r\n",
+     "TITTTTITT",
+     {"a", "1", "b", "c", "2", "d", "0", "f"},
+     kInputPastEndMessage},
+    {"LongLineGivesFieldsToTheNext",
+     "\"a\",1,\"b\",\"c\",\"d\",\"x\"\r\n\"e\",2,\"f\",\"g\",\"h\"\r\n",
+     "TITTTTITTTTI",
+     {"a", "1", "b", "c", "d", "x", "0", "2", "f", "g", "h"},
+     kInputPastEndMessage},
+    {"QuotedFieldSpansCrLf", "\"a,\r\nb\",1\r\n", "TI", {"a,\r\nb", "1"}},
+    {"LfOnlyLinesStillSeparateButNeverEnd",
+     "\"a\",1,\"b\"\n\"c\",2,\"d\"\n",
+     "TITTITTI",
+     {"a", "1", "b", "c", "2", "d", ""},
+     kInputPastEndMessage},
+    {"EndMarkMidFileEndsTheData", "\"a\",1\r\n\x1a\"b\",2\r\n", "TI", {"a", "1"}},
+    {"FieldAtEndMark", "\"a\",\x1a\"b\"", "TT", {"a"}, kInputPastEndMessage},
+    {"EndMarkInsideQuotes",
+     "\"ab\x1a"
+     "cd\",1",
+     "T",
+     {"ab"}},
+    {"QuotedFieldWithoutClosingQuote", "\"abc, def", "T", {"abc, def"}},
+    {"BytesAfterClosingQuoteStartTheNextField", "\"ab\"cd,\"e\"", "TTT", {"ab", "cd", "e"}},
+    {"BlanksAroundFields", "   \"a\"  ,  5  ,  b  \r\n", "TIT", {"a", "5", "b"}},
+    {"EmptyQuotedAndEmptyUnquoted", "\"\",,\r\n", "TTT", {"", "", ""}},
+    {"UnquotedTextIsTrimmed", "\t  plain text \t  ,x", "TT", {"plain text \t", "x"}},
+    {"UnquotedTextOpeningWithAQuote", "\t \"in quotes\" tail,x", "TT", {"in quotes", "x"}},
+    {"UnquotedTextWithUnclosedQuote", "\t\"open,x", "TT", {"open", "x"}},
+    {"CrEndsUnquotedText", "ab\r\ncd", "TT", {"ab", "cd"}},
+    {"LfInUnquotedTextIsSkipped", "ab\ncd,x", "TT", {"abcd", "x"}},
+    {"CrAfterLfContinuesUnquotedText", "ab\n\rcd,x", "TT", {"abcd", "x"}},
+    {"NulBytesAreDropped",
+     "\"a\0b\",1\0"
+     "2,c\0d"s,
+     "TIT",
+     {"ab", "12", "cd"}},
+    {"IntegerEndsAtABlankBeforeAWord", "18 word", "IT", {"18", "word"}},
+    {"IntegerBlankThenComma", "18  ,\"x\"", "IT", {"18", "x"}},
+    {"IntegerAtLineEnd", "7\r\n\"x\"", "IT", {"7", "x"}},
+    {"IntegerWithLetters", "abc,\"x\"", "IT", {"0", "x"}},
+    {"IntegerWithTrailingLetters", "12ab,", "I", {"12"}},
+    {"QuotedHeightReadsZero", "\"18\",\"x\"", "IT", {"0", "x"}},
+    {"IntegerLfCountsAsBlank", "1\n8,", "I", {"18"}},
+    {"IntegerHalvesRoundToEven", "2.5,3.5,-2.5,0.5,1.49", "IIIII", {"2", "4", "-2", "0", "1"}},
+    {"IntegerExponents", "1.5E2,1D1,-2e0,", "III", {"150", "10", "-2"}},
+    {"IntegerSignsAndZeros", "-0,+7,00042,-", "IIII", {"0", "7", "42", "0"}},
+    {"IntegerLimits", "-32768,32767,32766.5", "III", {"-32768", "32767", "32766"}},
+    {"IntegerOverflow", "40000,", "I", {}, kOverflowMessage},
+    {"IntegerOverflowBelow", "-32769,", "I", {}, kOverflowMessage},
+    {"IntegerRoundedOutOfRange", "32767.5,", "I", {}, kOverflowMessage},
+    {"IntegerHugeExponent", "1E400,", "I", {}, kOverflowMessage},
+    {"IntegerAtTheEnd", "  ", "I", {}, kInputPastEndMessage},
+};
+
+enum class Source { kMemory, kFileOneByteBuffer, kFileThreeByteBuffer, kFileLargeBuffer };
+
+std::optional<std::size_t> BufferSizeOf(Source source) {
+  switch (source) {
+    case Source::kMemory:
+      return std::nullopt;
+    case Source::kFileOneByteBuffer:
+      return 1;
+    case Source::kFileThreeByteBuffer:
+      return 3;
+    case Source::kFileLargeBuffer:
+      return kReadBufferSize;
+  }
+  return std::nullopt;
+}
+
+// A reader over the bytes, from memory or from a file with the given buffer.
+class ReaderOver {
+ public:
+  ReaderOver(const std::string& bytes, Source source) {
+    const auto buffer_size = BufferSizeOf(source);
+    if (!buffer_size) {
+      reader_.emplace(bytes);
+      return;
+    }
+    folder_.Write("data", bytes);
+    fd_ = ::open((folder_.Path() / "data").c_str(), O_RDONLY);
+    reader_.emplace(fd_, *buffer_size);
+  }
+  ~ReaderOver() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LineReader& operator*() { return *reader_; }
+
+ private:
+  testing::TempFolder folder_;
+  int fd_ = -1;
+  std::optional<LineReader> reader_;
+};
+
+std::string ReadField(LineReader& reader, char kind) {
+  return kind == 'I' ? std::to_string(reader.ReadIntegerField()) : reader.ReadTextField();
+}
+
+class FieldReading : public ::testing::TestWithParam<std::tuple<FieldCase, Source>> {};
+
+TEST_P(FieldReading, ReadsEveryFieldThenEndsOrFails) {
+  const auto& [field_case, source] = GetParam();
+  ASSERT_EQ(field_case.kinds.size(),
+            field_case.values.size() + (field_case.failure.empty() ? 0 : 1));
+  ReaderOver reader(field_case.bytes, source);
+  for (std::size_t i = 0; i < field_case.values.size(); ++i) {
+    EXPECT_FALSE((*reader).AtEndOfData()) << "before field " << i;
+    EXPECT_EQ(ReadField(*reader, field_case.kinds[i]), field_case.values[i]) << "field " << i;
+  }
+  if (field_case.failure.empty()) {
+    EXPECT_TRUE((*reader).AtEndOfData());
+    return;
+  }
+  try {
+    const std::string value = ReadField(*reader, field_case.kinds.back());
+    FAIL() << "read \"" << value << "\" instead of failing with " << field_case.failure;
+  } catch (const FatalError& failure) {
+    EXPECT_EQ(failure.Message(), field_case.failure);
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FieldReading::ParamType>& info) {
+  constexpr const char* kSourceNames[] = {"Memory", "FileBuffer1", "FileBuffer3",
+                                          "FileBufferLarge"};
+  return std::string(std::get<0>(info.param).name) +
+         kSourceNames[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteLevel, FieldReading,
+    ::testing::Combine(::testing::ValuesIn(kFieldCases),
+                       ::testing::Values(Source::kMemory, Source::kFileOneByteBuffer,
+                                         Source::kFileThreeByteBuffer, Source::kFileLargeBuffer)),
+    CaseName);
+
+TEST(FieldReading, AtEndOfDataConsumesNothing) {
+  LineReader reader(std::string("\"a\""));
+  EXPECT_FALSE(reader.AtEndOfData());
+  EXPECT_FALSE(reader.AtEndOfData());
+  EXPECT_EQ(reader.ReadTextField(), "a");
+  EXPECT_TRUE(reader.AtEndOfData());
+  EXPECT_TRUE(reader.AtEndOfData());
+}
+
+// Fields far longer than the buffer, quoted and unquoted, read whole.
+TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
+  const std::string long_text(3 * kReadBufferSize + 17, 'x');
+  const std::string bytes = "\"" + long_text + "\"," + long_text + "\r\n";
+  ReaderOver reader(bytes, Source::kFileLargeBuffer);
+  EXPECT_EQ((*reader).ReadTextField(), long_text);
+  EXPECT_EQ((*reader).ReadTextField(), long_text);
+  EXPECT_TRUE((*reader).AtEndOfData());
+}
+
+TEST(FieldReading, TextStorageIsReusedAndReplaced) {
+  LineReader reader(std::string("\"a long first value\",\"b\""));
+  std::string value;
+  reader.ReadTextField(value);
+  reader.ReadTextField(value);
+  EXPECT_EQ(value, "b");
+}
+
+}  // namespace
+}  // namespace verdant
