@@ -166,6 +166,16 @@ TEST_F(ConsoleTest, CharactersTakeTheCurrentColours) {
 
 // ---- Integer items ------------------------------------------------------
 
+// Counts of every integer type are integer items; a char is refused at compile time.
+template <typename Item>
+concept PutTextTakes = requires(Console& console, Item item) {
+  console.PutText(item);
+};
+static_assert(PutTextTakes<int>);
+static_assert(PutTextTakes<std::int16_t>);
+static_assert(PutTextTakes<long long>);
+static_assert(!PutTextTakes<char>);
+
 struct IntegerItemCase {
   const char* name;
   long long value;
