@@ -1,0 +1,173 @@
+#include "cultural/flower_listing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/fatal.hpp"
+#include "search/feature_fixture.hpp"
+
+namespace verdant::testing {
+namespace {
+
+constexpr std::string_view kCaption =
+    "Common Name         Botanical Name      Refer To            Class";
+constexpr std::string_view kPagePause = "* Press Enter To Continue *";
+constexpr std::string_view kEndPause = "*Press Enter to Continue*";
+
+CulturalRecord Plant(std::string_view common_name, std::string_view plant_class,
+                     std::string_view botanical_name = "Botanica", std::string_view refer_to = "") {
+  CulturalRecord record;
+  record.CommonName = common_name;
+  record.ReferTo = refer_to;
+  record.BotanicalName = botanical_name;
+  record.Class = plant_class;
+  record.Soil = "not shown";
+  return record;
+}
+
+std::vector<CulturalRecord> Numbered(int count) {
+  std::vector<CulturalRecord> records;
+  for (int i = 1; i <= count; ++i) records.push_back(Plant("Plant " + std::to_string(i), "BULB"));
+  return records;
+}
+
+// One listing row as it should stand from column 1.
+std::string ListedRow(std::string_view common_name, std::string_view botanical_name,
+                      std::string_view refer_to, std::string_view plant_class) {
+  std::string row(common_name);
+  row.resize(19, ' ');
+  row += botanical_name;
+  row.resize(39, ' ');
+  row += refer_to;
+  row.resize(59, ' ');
+  row += plant_class;
+  return row;
+}
+
+class FlowerListingTest : public FeatureTest {
+ protected:
+  void SetUp() override {
+    console.SetTextWindow(1, 25);
+    console.SetColors(15, 4);
+  }
+  void RunUntilTheKeysRunOut() { EXPECT_THROW(FlowerListing(console, files), ScriptExhausted); }
+};
+
+TEST_F(FlowerListingTest, RowsUnderTheCaptionColouredByExactClass) {
+  WriteCulturalFile({Plant("Odd", "Annual"), Plant("Zinnia", "ANNUAL", "Zinnia elegans"),
+                     Plant("Tulip", "BULB", "Tulipa", "see Lily"), Plant("Hosta", "PERENNIAL"),
+                     Plant("Other", "perennial")});
+  keys.Type("y\r");
+  RunUntilTheKeysRunOut();
+  EXPECT_TRUE(BlankCells(screen, 1, 1, 58, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+  const struct {
+    std::string text;
+    int foreground;
+  } kRows[] = {
+      {ListedRow("Odd", "Botanica", "", "Annual"), 15},  // the caption's colours
+      {ListedRow("Zinnia", "Zinnia elegans", "", "ANNUAL"), 13},
+      {ListedRow("Tulip", "Tulipa", "see Lily", "BULB"), 12},
+      {ListedRow("Hosta", "Botanica", "", "PERENNIAL"), 10},
+      {ListedRow("Other", "Botanica", "", "perennial"), 10},  // the row above's colours
+  };
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(CellsShow(screen, 3 + i, 1, kRows[i].text, kRows[i].foreground, 1));
+  EXPECT_TRUE(BlankCells(screen, 24, 1, 19, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+  EXPECT_EQ(screen.WindowTop(), 3);
+}
+
+TEST_F(FlowerListingTest, AnyNonEmptyAnswerListsAndEnterAloneReturns) {
+  WriteCulturalFile(Numbered(2));
+  for (const std::string_view answer : {"y", "N", "no", "x"}) {
+    console.SetTextWindow(1, 25);
+    keys.Type(answer).Type("\r\r");
+    FlowerListing(console, files);
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_TRUE(CellsShow(screen, 4, 1, "Plant 2", 12, 1)) << answer;
+  }
+  Screen fresh_screen;
+  Console fresh{fresh_screen, keys};
+  keys.Type("\r");
+  FlowerListing(fresh, files);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(fresh_screen.At(2, 1), Cell{});
+  EXPECT_EQ(fresh_screen.WindowTop(), 1);
+}
+
+TEST_F(FlowerListingTest, TwentyRowsFillAPageBeforeTheClosingPause) {
+  WriteCulturalFile(Numbered(20));
+  keys.Type("y\r");
+  RunUntilTheKeysRunOut();  // at the page pause
+  EXPECT_TRUE(CellsShow(screen, 22, 1, "Plant 20", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, 14, 1));
+
+  console.SetTextWindow(1, 25);
+  keys.Type("y\r\r");
+  RunUntilTheKeysRunOut();  // at the closing pause, over an empty window
+  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+}
+
+TEST_F(FlowerListingTest, TwentyFirstRowOpensThePageAfterThePause) {
+  std::vector<CulturalRecord> records = Numbered(21);
+  records.back().Class = "bulb";  // no keyword: the colours the pause left
+  WriteCulturalFile(records);
+  keys.Type("y\r\r");
+  RunUntilTheKeysRunOut();
+  EXPECT_TRUE(CellsShow(screen, 3, 1, ListedRow("Plant 21", "Botanica", "", "bulb"), 14, 1));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 80, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+
+  console.SetTextWindow(1, 25);
+  keys.Type("y\r\r\r");
+  FlowerListing(console, files);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
+  const std::string refer_to(45, 'r');
+  WriteCulturalFile(
+      {Plant("Common name of twenty", "PERENNIAL", "Botanical name twenty1", refer_to),
+       Plant("Next", "BULB")});
+  keys.Type("y\r");
+  RunUntilTheKeysRunOut();
+  // CommonName ends past column 20, so BotanicalName starts row 4 at column
+  // 20; it ends past 40, so ReferTo would start row 5 at 40, but it is longer
+  // than the 41 columns left there and is written from column 1 of row 6.
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Common name of twenty", 10, 1));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 19, 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 4, 20, "Botanical name twenty1", 10, 1));
+  EXPECT_TRUE(BlankCells(screen, 5, 1, 39, 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 6, 1, refer_to, 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 6, 46, std::string(14, ' ') + "PERENNIAL", 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 7, 1, "Next", 12, 1));
+}
+
+TEST_F(FlowerListingTest, EmptyFileShowsTheHeaderAndTheClosingPause) {
+  WriteFile(kCulturalFileName, "");
+  keys.Type("y\r\r");
+  FlowerListing(console, files);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+}
+
+TEST_F(FlowerListingTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn) {
+  WriteSortFile({});
+  try {
+    FlowerListing(console, files);
+    ADD_FAILURE() << "went on without its file";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "File not found");
+  }
+  EXPECT_TRUE(ScreenUntouched(screen));
+}
+
+}  // namespace
+}  // namespace verdant::testing

@@ -1,0 +1,143 @@
+#include "search/search_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/glyphs.hpp"
+#include "search/feature_fixture.hpp"
+
+namespace verdant::testing {
+namespace {
+
+struct FramedLine {
+  int before;
+  std::string_view text;
+  int after;
+};
+constexpr FramedLine kBlank{45, "", 0};
+
+struct WindowCase {
+  int variant;
+  FramedLine lines[4];
+  bool full_closing_bar;
+};
+
+const WindowCase kWindows[] = {
+    {1,
+     {{14, "Enter a string for", 13}, {6, "'Common or Botanical Name' Search", 6}, kBlank, kBlank},
+     false},
+    {2,
+     {{14, "Enter a String for", 13},
+      {1, "Bedding, Low Edging, Container, Groundcover", 1},
+      {1, "Everlasting, Cut Flower, Background, Border", 1},
+      {7, "Fragrance, Rock Garden, or Vine", 7}},
+     false},
+    {3,
+     {{6, "Enter String for Sort Catagory", 9},
+      {4, "LIGHT NEEDS 'Sun' 'Shade' 'Part Sun'", 5},
+      {1, "COLORS 'Yes=assorted' or enter a color", 6},
+      {1, "BLOOM SEASONS 'Spring' 'Summer' or 'Fall'", 3}},
+     true},
+    {4, {{15, "Enter a Range", 17}, {9, "example  12  24 for inches", 10}, kBlank, kBlank}, false},
+    {5,
+     {{2, "To View Cultural Information for a Flower", 2},
+      {11, "Enter Search String by", 12},
+      {17, "Flower Name", 17},
+      kBlank},
+     true},
+    {6,
+     {{2, "Press ( Y ) to View Listing of Flowers in", 2},
+      {15, "this DataBase", 17},
+      {5, "Press ENTER to return to Main Menu", 6},
+      kBlank},
+     true},
+};
+
+const std::string kShadowPair = glyph::Run(glyph::kDarkShade, 2);
+const std::string kFullBar = glyph::Run(glyph::kFullBlock, 47) + kShadowPair;
+const std::string kLowerBar =
+    glyph::kFullBlock + glyph::Run(glyph::kLowerHalf, 45) + glyph::kFullBlock + kShadowPair;
+
+std::string Framed(const FramedLine& line) {
+  return glyph::kFullBlock + std::string(static_cast<std::size_t>(line.before), ' ') +
+         std::string(line.text) + std::string(static_cast<std::size_t>(line.after), ' ') +
+         glyph::kFullBlock + kShadowPair;
+}
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << "variant " << c.variant; }
+
+class SearchWindowTest : public ::testing::TestWithParam<WindowCase> {
+ protected:
+  Screen screen;
+  ScriptedTerminal keys;
+  Console console{screen, keys};
+};
+
+TEST_P(SearchWindowTest, DrawsItsRowsInTheirColoursAndLeavesTheRestAlone) {
+  const WindowCase& window = GetParam();
+  console.SetTextWindow(1, 25);
+  SearchWindow(console, window.variant);
+
+  EXPECT_TRUE(CellsShow(screen, 18, 16, kFullBar, 15, 4));
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(Framed(window.lines[i]).size(), 49u) << "bad case line " << i;
+    EXPECT_TRUE(CellsShow(screen, 19 + i, 16, Framed(window.lines[i]), 10, 0));
+  }
+  EXPECT_TRUE(CellsShow(screen, 23, 16, window.full_closing_bar ? kFullBar : kLowerBar, 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 47), 10, 0));
+
+  for (int row = 18; row <= 24; ++row) {
+    EXPECT_EQ(screen.At(row, 15), Cell{}) << "row " << row;
+    EXPECT_EQ(screen.At(row, 65), Cell{}) << "row " << row;
+  }
+  EXPECT_EQ(screen.At(24, 16), Cell{});
+  EXPECT_EQ(screen.At(24, 17), Cell{});
+  EXPECT_EQ(screen.At(17, 16), Cell{});
+  EXPECT_EQ(RowText(screen, 25), std::string(80, ' '));
+
+  EXPECT_EQ(screen.Foreground(), 14);
+  EXPECT_EQ(screen.Background(), 1);
+  EXPECT_EQ(screen.Row(), 25);
+  EXPECT_EQ(screen.Column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVariants, SearchWindowTest, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) {
+                           return "Variant" + std::to_string(info.param.variant);
+                         });
+
+class ReadSearchTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console.SetTextWindow(1, 25);
+    SearchWindow(console, 1);
+  }
+  Screen screen;
+  ScriptedTerminal keys;
+  Console console{screen, keys};
+};
+
+TEST_F(ReadSearchTextTest, EchoesYellowOnBlueOverTheShadowFromColumn40) {
+  keys.Type("rose\r");
+  EXPECT_EQ(ReadSearchText(console), "rose");
+  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 22), 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 24, 40, "rose", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 44, glyph::Run(glyph::kDarkShade, 21), 10, 0));
+}
+
+TEST_F(ReadSearchTextTest, GivesTheTextAsPromptInputShapesIt) {
+  const struct {
+    std::string_view typed;
+    std::string_view expected;
+  } kAnswers[] = {
+      {"\r", ""},
+      {"  Part Sun  \r", "Part Sun"},
+      {"\"Border, Cut\"\r", "Border, Cut"},
+  };
+  for (const auto& answer : kAnswers) {
+    keys.Type(answer.typed);
+    EXPECT_EQ(ReadSearchText(console), answer.expected) << answer.typed;
+  }
+}
+
+}  // namespace
+}  // namespace verdant::testing

@@ -1,0 +1,233 @@
+#include "search/selection_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "search/feature_fixture.hpp"
+
+namespace verdant::testing {
+namespace {
+
+constexpr std::string_view kColumnHeader =
+    "Class    Height  Best/Other Uses  Common/Botanical Name  Light/Color/Season";
+constexpr std::string_view kContinue = "* Press Enter to continue *";
+
+SortRecord Plant(std::string_view names, std::string_view plant_class, int height = 12) {
+  return {"Sun", static_cast<std::int16_t>(height), std::string(names), "Border",
+          std::string(plant_class)};
+}
+
+// A list drawn straight through the three operations, as a search does.
+class SelectionListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console.SetTextWindow(1, 25);
+    console.SetColors(15, 4);
+  }
+  void Header(std::string_view title = "Searching for ROSE") {
+    SelectionHeader(console, tally, title);
+  }
+  void Rows(const std::vector<SortRecord>& records) {
+    for (const SortRecord& record : records) SelectionRow(console, record, tally);
+  }
+
+  Screen screen;
+  ScriptedTerminal keys;
+  Console console{screen, keys};
+  ClassTally tally;
+};
+
+TEST_F(SelectionListTest, HeaderClearsTheScreenWritesTwoRowsAndNarrowsTheWindow) {
+  tally.Set(PlantClass::kBulb, 7);
+  Header();
+  EXPECT_EQ(tally.Count(PlantClass::kBulb), 0);
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
+  EXPECT_TRUE(BlankCells(screen, 1, 19, 58, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
+  for (int row = 3; row <= 25; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
+  EXPECT_EQ(screen.WindowTop(), 3);
+  EXPECT_EQ(screen.WindowBottom(), 25);
+  EXPECT_EQ(screen.Row(), 3);
+  EXPECT_EQ(screen.Column(), 1);
+}
+
+TEST_F(SelectionListTest, LongTitleIsOverwrittenByTheHint) {
+  Header(std::string(70, 'X'));
+  EXPECT_EQ(RowText(screen, 1), std::string(58, 'X') + "(PRINT SCRN) to print" + " ");
+}
+
+TEST_F(SelectionListTest, RowsTakeTheirClassColoursWordsAndCounts) {
+  Header();
+  Rows({Plant("Odd One", "bulb"), Plant("Zinnia", "ANNUAL"), Plant("Tulip", "BULB"),
+        Plant("Hosta", "PERENNIAL"), Plant("Aster", "Annual"), Plant("Crocus", "BULB")});
+  const struct {
+    int row;
+    std::string_view word;
+    int foreground;
+    std::string_view names;
+  } kExpected[] = {
+      {3, "", 15, "Odd One"},  // no keyword at the top: the header's colours
+      {4, "Annual", 13, "Zinnia"},   {5, "Bulb", 12, "Tulip"},
+      {6, "Perennial", 10, "Hosta"}, {7, "", 10, "Aster"},  // no keyword: the row above's colours
+      {8, "Bulb", 12, "Crocus"},
+  };
+  for (const auto& row : kExpected) {
+    SCOPED_TRACE(row.names);
+    std::string line(row.word);
+    line.resize(10, ' ');
+    line += "12     Border           ";
+    line += row.names;
+    line.resize(57, ' ');
+    line += "Sun";
+    EXPECT_TRUE(CellsShow(screen, row.row, 1, line, row.foreground, 1));
+  }
+  EXPECT_EQ(tally.Count(PlantClass::kAnnual), 1);
+  EXPECT_EQ(tally.Count(PlantClass::kBulb), 2);
+  EXPECT_EQ(tally.Count(PlantClass::kPerennial), 1);
+  EXPECT_EQ(screen.Row(), 9);
+}
+
+TEST_F(SelectionListTest, HeightsGoThroughTheTwoDigitPattern) {
+  Header();
+  Rows({Plant("A", "BULB", 5), Plant("B", "BULB", 0), Plant("C", "BULB", 100),
+        Plant("D", "BULB", -10), Plant("E", "BULB", -3), Plant("F", "BULB", 99)});
+  const std::string_view kShown[] = {" 5", " 0", "%100", "%-10", "-3", "99"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(CellsShow(screen, 3 + i, 11, kShown[i], 12, 1)) << kShown[i];
+  }
+  EXPECT_TRUE(CellsShow(screen, 5, 15, "   Border", 12, 1));  // overflow stops short of Uses
+}
+
+TEST_F(SelectionListTest, TalliesLineAndFinalPause) {
+  Header();
+  Rows({Plant("A", "ANNUAL"), Plant("B", "ANNUAL"), Plant("C", "ANNUAL"), Plant("D", "BULB"),
+        Plant("E", "BULB"), Plant("F", "PERENNIAL")});
+  keys.Type("\r");
+  SelectionTallies(console, tally);
+  EXPECT_TRUE(CellsShow(screen, 9, 1, "Annuals selected: 3  Bulbs: 2 Perennials: 1 ", 14, 1));
+  EXPECT_TRUE(BlankCells(screen, 9, 45, 80, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 14, 1));
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST_F(SelectionListTest, EmptyListShowsZerosOnRow3) {
+  Header();
+  keys.Type("\r");
+  SelectionTallies(console, tally);
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Annuals selected: 0  Bulbs: 0 Perennials: 0 ", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 14, 1));
+}
+
+TEST_F(SelectionListTest, CountsBeyond16BitsShowTheirTrueValue) {
+  Header();
+  tally.Set(PlantClass::kAnnual, 40000);
+  tally.Set(PlantClass::kBulb, 32768);
+  tally.Set(PlantClass::kPerennial, 1000000);
+  keys.Type("\r");
+  SelectionTallies(console, tally);
+  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 40000  Bulbs: 32768 Perennials: 1000000");
+}
+
+TEST_F(SelectionListTest, TallyCountsOnPastTheSixteenBitLimit) {
+  for (int i = 0; i < 32768; ++i) tally.Raise(PlantClass::kPerennial);
+  EXPECT_EQ(tally.Count(PlantClass::kPerennial), 32768);
+}
+
+std::vector<SortRecord> OneLineRows(int count) {
+  std::vector<SortRecord> records;
+  for (int i = 1; i <= count; ++i) records.push_back(Plant("Plant " + std::to_string(i), "BULB"));
+  return records;
+}
+
+TEST_F(SelectionListTest, TwentiethOneLineRowBringsThePagePause) {
+  Header();
+  Rows(OneLineRows(19));
+  EXPECT_EQ(screen.Row(), 22);
+  // No key queued: the pause's wait is where the script runs out.
+  EXPECT_THROW(Rows({Plant("Plant 20", "ANNUAL")}), ScriptExhausted);
+  EXPECT_TRUE(CellsShow(screen, 22, 35, "Plant 20", 13, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 1", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));  // nothing scrolled
+}
+
+TEST_F(SelectionListTest, PagePauseClearsTheWindowButKeepsTheHeading) {
+  Header();
+  keys.Type("\r\r");
+  Rows(OneLineRows(20));
+  EXPECT_EQ(keys.KeysLeft(), 1u);
+  for (int row = 3; row <= 25; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
+  EXPECT_EQ(screen.Row(), 3);
+
+  SelectionTallies(console, tally);  // 20 rows: the tallies stand alone on row 3
+  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 0  Bulbs: 20 Perennials: 0");
+  EXPECT_EQ(TrimmedRow(screen, 4), "");
+}
+
+TEST_F(SelectionListTest, TwentyFirstRowOpensTheSecondPage) {
+  Header();
+  keys.Type("\r\r");
+  Rows(OneLineRows(21));
+  SelectionTallies(console, tally);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 21", 12, 1));
+  EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
+}
+
+TEST_F(SelectionListTest, LongUsesAndLightColorSeasonWrapByTabAndFitRules) {
+  Header();
+  // Uses ends past column 34, so Names go to the next line at column 35; a
+  // LightColorSeason longer than 23 characters starts a line of its own.
+  Rows({{"Sun, Yellow, Spring and Summer", 12, "Tulip / Tulipa", "Bedding, Cut Flower Border",
+         "BULB"}});
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Bulb      12     Bedding, Cut Flower Border", 12, 1));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 34, 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 4, 35, "Tulip / Tulipa", 12, 1));
+  EXPECT_TRUE(BlankCells(screen, 4, 49, 57, 12, 1));  // TabTo(58) wrote its blanks
+  EXPECT_TRUE(CellsShow(screen, 5, 1, "Sun, Yellow, Spring and Summer", 12, 1));
+  EXPECT_EQ(screen.Row(), 6);
+}
+
+TEST_F(SelectionListTest, NamesLongerThan46StartAtColumnOne) {
+  Header();
+  const std::string names(50, 'N');
+  Rows({{"Sun", 3, names, "Rock Garden", "PERENNIAL"}});
+  EXPECT_TRUE(CellsShow(screen, 3, 18, "Rock Garden", 10, 1));
+  EXPECT_TRUE(BlankCells(screen, 3, 29, 34, 10, 1));
+  EXPECT_TRUE(BlankCells(screen, 3, 35, 80, 14, 1));  // left as the header cleared it
+  EXPECT_TRUE(CellsShow(screen, 4, 1, names, 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 4, 51, "       Sun", 10, 1));
+  EXPECT_EQ(screen.Row(), 5);
+}
+
+TEST_F(SelectionListTest, FourLineRowBegunOnRow22ScrollsTheListButNotTheHeading) {
+  Header();
+  Rows(OneLineRows(19));
+  // Uses pushes Names to row 23, Names to row 24, LightColorSeason to row 25,
+  // whose line end scrolls rows 3 to 25.
+  EXPECT_THROW(
+      Rows({{std::string(30, 'L'), 4, std::string(47, 'N'), std::string(20, 'U'), "BULB"}}),
+      ScriptExhausted);
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 2", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 21, 18, std::string(20, 'U'), 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 23, 1, std::string(47, 'N'), 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, std::string(19, 'L'), 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 15, 1));
+}
+
+TEST_F(SelectionListTest, ExactFitLightColorSeasonStaysOnItsLine) {
+  Header();
+  const std::string season(23, 'S');
+  Rows({{season, 1, "Moss Rose", "Edging", "ANNUAL"}});
+  EXPECT_TRUE(CellsShow(screen, 3, 58, season, 13, 1));
+  EXPECT_EQ(screen.Row(), 4);  // the pending line end moved down one row only
+  EXPECT_EQ(TrimmedRow(screen, 4), "");
+}
+
+}  // namespace
+}  // namespace verdant::testing
