@@ -52,7 +52,7 @@ int RunProgram(Console& console, DataFiles& files) {
   } catch (const FatalError& failure) {
     return EndWithReport(console, failure.Message(), failure.Location());
   } catch (const std::bad_alloc&) {
-    const FatalError failure("Out of memory", std::source_location::current());
+    const FatalError failure("Out of memory", CodePlace::Here());
     return EndWithReport(console, failure.Message(), failure.Location());
   } catch (const BreakRequest&) {
     return ReturnToSystem(console, kExitBreak);

@@ -6,20 +6,20 @@ namespace verdant {
 namespace {
 
 // "files.cpp:120": the file name without its folders, and the line.
-std::string CodeLocation(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::string CodeLocation(const CodePlace& where) {
+  std::string_view file = where.file;
   if (const auto slash = file.rfind('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
-  return std::string(file) + ":" + std::to_string(where.line());
+  return std::string(file) + ":" + std::to_string(where.line);
 }
 
 }  // namespace
 
-FatalError::FatalError(std::string message, std::source_location where)
+FatalError::FatalError(std::string message, CodePlace where)
     : message_(std::move(message)), location_(CodeLocation(where)) {}
 
-void FatalReport(std::string_view message, std::source_location where) {
+void FatalReport(std::string_view message, CodePlace where) {
   throw FatalError(std::string(message), where);
 }
 

@@ -2,16 +2,27 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace verdant {
 
+// Where in the code a failure was raised: the file and line of the call that
+// takes Here() as a default argument. (std::source_location is not available
+// to every compiler the project builds with.)
+struct CodePlace {
+  const char* file;
+  unsigned line;
+  static constexpr CodePlace Here(const char* file = __builtin_FILE(),
+                                  unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // An unhandled failure: main writes the report and ends the program.
 class FatalError : public std::exception {
  public:
-  FatalError(std::string message, std::source_location where);
+  FatalError(std::string message, CodePlace where);
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const { return message_; }
   // The code location of the failing step, as shown after "at address ".
@@ -42,6 +53,6 @@ class TerminalGone : public std::exception {
 
 // Ends the program through the fatal report with the given message.
 [[noreturn]] void FatalReport(std::string_view message,
-                              std::source_location where = std::source_location::current());
+                              CodePlace where = CodePlace::Here());
 
 }  // namespace verdant

@@ -38,7 +38,7 @@ bool IsDirectory(const std::filesystem::path& path) {
 // A missing file and a missing folder give the same error number; which one
 // it was is told by whether the folder is there.
 [[noreturn]] void ReportOpenError(int error_number, const std::filesystem::path& path,
-                                  std::source_location where = std::source_location::current()) {
+                                  CodePlace where = CodePlace::Here()) {
   if (error_number == ENOENT && !IsDirectory(path.parent_path())) {
     FatalReport(kPathNotFoundMessage, where);
   }

@@ -52,7 +52,7 @@ std::string_view FileErrorMessage(int error_number) {
   return kAccessErrorMessage;
 }
 
-void ReportFileError(int error_number, std::source_location where) {
+void ReportFileError(int error_number, CodePlace where) {
   FatalReport(FileErrorMessage(error_number), where);
 }
 

@@ -2,8 +2,11 @@
 // mapping from the operating system's error numbers to them.
 #pragma once
 
-#include <source_location>
 #include <string_view>
+
+#include "console/fatal.hpp"
+
+#include "console/fatal.hpp"
 
 namespace verdant {
 
@@ -22,6 +25,6 @@ std::string_view FileErrorMessage(int error_number);
 
 // Ends the program with the message for the error number.
 [[noreturn]] void ReportFileError(int error_number,
-                                  std::source_location where = std::source_location::current());
+                                  CodePlace where = CodePlace::Here());
 
 }  // namespace verdant
