@@ -27,6 +27,9 @@ verdant_configure_default() {
   (cd "$VERDANT_REPO" && cmake --preset default)
 }
 
+# verdant_build_default [TARGET...]: everything, or just the targets named.
 verdant_build_default() {
-  (cd "$VERDANT_REPO" && cmake --build --preset default -j "$(nproc)")
+  local targets=()
+  if (($#)); then targets=(--target "$@"); fi
+  (cd "$VERDANT_REPO" && cmake --build --preset default -j "$(nproc)" "${targets[@]}")
 }

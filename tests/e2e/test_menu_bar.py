@@ -42,7 +42,7 @@ class MenuBarTest(VerdantTestCase):
     def test_up_and_down_move_the_bar_and_wrap(self):
         session = self.start_at_menu()
         for keys, highlighted in BAR_MOVES:
-            with self.subTest(keys=keys):
+            with self.step(f"after {' '.join(keys)}"):
                 session.press(*keys)
                 self.wait_for_menu(session, highlighted)
 
@@ -50,7 +50,7 @@ class MenuBarTest(VerdantTestCase):
         session = self.start_at_menu()
         highlighted = 1
         for keys in NON_MOVING_KEYS:
-            with self.subTest(keys=keys):
+            with self.step(f"after {' '.join(keys)} and Down"):
                 session.press(*keys, "Down")
                 highlighted = below(highlighted)
                 self.wait_for_menu(session, highlighted)

@@ -28,7 +28,7 @@ class MenuChoiceTest(VerdantTestCase):
     def test_a_chosen_feature_returns_to_a_fresh_menu(self):
         session = self.start_at_menu()
         for what, moves, highlighted, choose in CHOICES:
-            with self.subTest(what):
+            with self.step(what):
                 session.press(*moves)
                 self.wait_for_menu(session, highlighted)
                 session.press(choose)

@@ -31,7 +31,7 @@ from typing import Callable, Iterable, Optional, TypeVar, Union
 WIDTH = 80
 HEIGHT = 25
 POLL_INTERVAL = 0.03
-DEFAULT_TIMEOUT = 20.0
+DEFAULT_TIMEOUT = 10.0
 TMUX_COMMAND_TIMEOUT = 10.0
 DONE_TITLE = "DONE"
 SESSION = "verdant"
@@ -308,15 +308,17 @@ def _same_look(want: Cell, got: Cell) -> bool:
 
 # Runs the program, records what the tests check afterwards, then keeps the
 # pane open so its last screen stays readable. The title is set last: once
-# tmux shows it, tmux has taken in every byte the program wrote.
+# tmux shows it, tmux has taken in every byte the program wrote. The pane
+# lives only as long as the test process, so a test killed on a timeout
+# leaves no server behind.
 _WRAPPER = r"""
-state=$1; shift
+state=$1; owner=$2; shift 2
 stty -g > "$state/stty-before"
 "$@"
 echo $? > "$state/status"
 stty -g > "$state/stty-after"
 printf '\033]2;%s\033\\' "$DONE_TITLE"
-exec sleep 3600
+while kill -0 "$owner" 2>/dev/null; do sleep 1; done
 """
 
 _TERMINFO_DIRS = ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/usr/lib/terminfo")
@@ -366,10 +368,14 @@ class TmuxServer:
         )  # fmt: skip
 
     def kill(self) -> None:
+        # tmux leaves its socket file behind when killed.
         try:
+            socket = self.run("display-message", "-p", "#{socket_path}", check=False).strip()
             self.run("kill-server", check=False)
         except subprocess.TimeoutExpired:
-            pass
+            return
+        if socket:
+            Path(socket).unlink(missing_ok=True)
 
 
 def _test_environment() -> dict[str, str]:
@@ -411,7 +417,7 @@ class TmuxSession:
         self._state = tempfile.TemporaryDirectory(prefix="verdant-e2e-")
         self._app = TmuxServer("app", env)
         self._app.start_session(
-            ["sh", "-c", _WRAPPER, "sh", self._state.name, *self.command],
+            ["sh", "-c", _WRAPPER, "sh", self._state.name, str(os.getpid()), *self.command],
             self.cwd,
             self.width,
             self.height,

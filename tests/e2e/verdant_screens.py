@@ -6,6 +6,7 @@ tests compare the real program's screen with them.
 
 from __future__ import annotations
 
+import contextlib
 import os
 import tempfile
 import unittest
@@ -171,6 +172,15 @@ class VerdantTestCase(ScreenAssertions, unittest.TestCase):
         if status is None:
             self.fail("the program did not end on a key; last screen:\n" + session.screen().render())
         return status
+
+    @contextlib.contextmanager
+    def step(self, what: str):
+        """Names the step of a longer run in its failure; the run stops there,
+        as every later step depends on it."""
+        try:
+            yield
+        except AssertionError as error:
+            raise AssertionError(f"{what}: {error}") from None
 
     def assertTerminalRestored(self, session: TmuxSession) -> None:
         self.assertEqual(session.stty_before(), session.stty_after(), "terminal settings after exit")
