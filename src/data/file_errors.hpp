@@ -6,8 +6,6 @@
 
 #include "console/fatal.hpp"
 
-#include "console/fatal.hpp"
-
 namespace verdant {
 
 inline constexpr std::string_view kFileNotFoundMessage = "File not found";
@@ -24,7 +22,6 @@ inline constexpr std::string_view kDeviceIoErrorMessage = "Device I/O error";
 std::string_view FileErrorMessage(int error_number);
 
 // Ends the program with the message for the error number.
-[[noreturn]] void ReportFileError(int error_number,
-                                  CodePlace where = CodePlace::Here());
+[[noreturn]] void ReportFileError(int error_number, CodePlace where = CodePlace::Here());
 
 }  // namespace verdant

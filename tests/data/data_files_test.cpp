@@ -53,6 +53,9 @@ struct LoopCase {
   std::string_view failure = {};  // how the loop ends, if not at the end of data
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const LoopCase& value, std::ostream* out) { *out << value.name; }
+
 const LoopCase kLoopCases[] = {
     {"EmptyFile", "", 0},
     {"EndMarkFirst", "\x1a" + kLine, 0},
@@ -98,6 +101,8 @@ struct OpenFailureCase {
   bool appending;
   std::string_view message;
 };
+
+void PrintTo(const OpenFailureCase& value, std::ostream* out) { *out << value.name; }
 
 void Nothing(const fs::path&) {}
 void DirectoryOfTheName(const fs::path& folder) { fs::create_directory(folder / kSortFileName); }

@@ -30,6 +30,9 @@ struct FieldCase {
   std::string_view failure = {};
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const FieldCase& value, std::ostream* out) { *out << value.name; }
+
 const FieldCase kFieldCases[] = {
     {"WrittenLine", "\"Sun\",18,\"BULB\"\r\n", "TIT", {"Sun", "18", "BULB"}},
     {"EmptyData", "", "", {}},

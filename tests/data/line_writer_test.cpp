@@ -21,6 +21,9 @@ struct LineCase {
   std::string line;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const LineCase& value, std::ostream* out) { *out << value.name; }
+
 const LineCase kLineCases[] = {
     {"TextIntegerText", {"Sun", std::int16_t{18}, "BULB"}, "\"Sun\",18,\"BULB\"\r\n"},
     {"EmptyText", {""}, "\"\"\r\n"},
@@ -53,6 +56,8 @@ struct AppendCase {
   std::string before;  // the file's bytes before the append
   std::string after;   // and after it
 };
+
+void PrintTo(const AppendCase& value, std::ostream* out) { *out << value.name; }
 
 const std::string kLine = "\"old\",1,\"x\",\"y\",\"z\"\r\n";
 const std::string k127Bytes(127, 'q');
