@@ -1,1 +1,9 @@
 # Tests of the terminal backend (backend_tests).
+verdant_add_tests(NAME backend_tests
+  SOURCES
+    cp437_test.cpp
+    key_decoder_test.cpp
+    renderer_test.cpp
+    tty_terminal_test.cpp
+  LIBS verdant_terminal
+)

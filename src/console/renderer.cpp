@@ -1,0 +1,155 @@
+#include "console/renderer.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+
+namespace verdant {
+
+namespace {
+
+// Line wrap is switched off while the program runs: every cell is placed by
+// the renderer, and a glyph in column 80 of row 25 must never scroll.
+constexpr std::string_view kClearTerminal = "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kResetTerminal = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kSteadyUnderlineCursor = "\x1b[4 q";
+constexpr std::string_view kSteadyBlockCursor = "\x1b[2 q";
+constexpr char kBell = '\a';
+
+// The ANSI colour for each PC colour 0-7; the bright PC colours 8-15 use the
+// same order in the bright range.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kAnsiForeground = 30;
+constexpr int kAnsiBrightForeground = 90;
+constexpr int kAnsiBackground = 40;
+constexpr int kSgrBlink = 5;
+constexpr int kSgrNoBlink = 25;
+constexpr std::uint8_t kBlinkBit = 16;
+constexpr std::uint8_t kBrightBit = 8;
+
+int ForegroundCode(std::uint8_t colour) {
+  const int base = (colour & kBrightBit) != 0 ? kAnsiBrightForeground : kAnsiForeground;
+  return base + kAnsiColour[colour % 8];
+}
+int BackgroundCode(std::uint8_t colour) { return kAnsiBackground + kAnsiColour[colour % 8]; }
+
+constexpr int CellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
+
+}  // namespace
+
+Renderer::Pen Renderer::PenOf(const Cell& cell) {
+  return Pen{static_cast<std::uint8_t>(cell.foreground % kBlinkBit),
+             static_cast<std::uint8_t>(cell.background % 8), (cell.foreground & kBlinkBit) != 0};
+}
+
+std::string Renderer::Paint(const Screen& screen, bool ring_bell) {
+  std::string out;
+  if (full_repaint_) {
+    out += kClearTerminal;
+    ForgetTerminalState();
+    terminal_cursor_ = Position{1, 1};
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      Cell& shown = front_[CellIndex(row, column)];
+      if (!full_repaint_ && cell == shown) continue;
+      WriteCell(out, row, column, cell);
+      shown = cell;
+    }
+  }
+  full_repaint_ = false;
+  ShowCursor(out, screen);
+  if (ring_bell) out += kBell;
+  return out;
+}
+
+void Renderer::RequestFullRepaint() { full_repaint_ = true; }
+
+std::string Renderer::Notice(std::string_view text) {
+  std::string out{kHideCursor};
+  out += kClearTerminal;
+  for (const char byte : text) out += cp437::Utf8(static_cast<std::uint8_t>(byte));
+  ForgetTerminalState();
+  cursor_visible_ = false;
+  full_repaint_ = true;
+  return out;
+}
+
+std::string Renderer::Farewell(const Screen& screen) {
+  std::string out;
+  MoveTo(out, Position{screen.Row(), std::min(screen.Column(), kScreenColumns)});
+  out += kResetTerminal;
+  ForgetTerminalState();
+  return out;
+}
+
+std::string_view Renderer::ResetSequence() { return kResetTerminal; }
+
+void Renderer::ForgetTerminalState() {
+  pen_.reset();
+  terminal_cursor_.reset();
+  cursor_visible_.reset();
+  cursor_shape_.reset();
+}
+
+void Renderer::WriteCell(std::string& out, int row, int column, const Cell& cell) {
+  MoveTo(out, Position{row, column});
+  SetPen(out, PenOf(cell));
+  out += cp437::Utf8(cell.glyph);
+  // After column 80 the terminal's cursor is not trusted: terminals differ on
+  // where it stands, so the next cell is placed explicitly.
+  if (column < kScreenColumns) {
+    terminal_cursor_ = Position{row, column + 1};
+  } else {
+    terminal_cursor_.reset();
+  }
+}
+
+void Renderer::MoveTo(std::string& out, Position position) {
+  if (terminal_cursor_ == position) return;
+  out += "\x1b[";
+  out += std::to_string(position.row);
+  out += ';';
+  out += std::to_string(position.column);
+  out += 'H';
+  terminal_cursor_ = position;
+}
+
+void Renderer::SetPen(std::string& out, Pen pen) {
+  if (pen_ == pen) return;
+  std::string codes;
+  auto add = [&codes](int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+  };
+  if (!pen_ || pen_->blink != pen.blink) add(pen.blink ? kSgrBlink : kSgrNoBlink);
+  if (!pen_ || pen_->foreground != pen.foreground) add(ForegroundCode(pen.foreground));
+  if (!pen_ || pen_->background != pen.background) add(BackgroundCode(pen.background));
+  out += "\x1b[";
+  out += codes;
+  out += 'm';
+  pen_ = pen;
+}
+
+void Renderer::ShowCursor(std::string& out, const Screen& screen) {
+  const CursorShape shape = screen.Cursor();
+  if (shape == CursorShape::Hidden) {
+    if (cursor_visible_ != false) out += kHideCursor;
+    cursor_visible_ = false;
+    return;
+  }
+  if (cursor_shape_ != shape) {
+    out += shape == CursorShape::Underline ? kSteadyUnderlineCursor : kSteadyBlockCursor;
+    cursor_shape_ = shape;
+  }
+  // In the pending state the cursor belongs after column 80; the terminal
+  // shows it on column 80 of the same row.
+  MoveTo(out, Position{screen.Row(), std::min(screen.Column(), kScreenColumns)});
+  if (cursor_visible_ != true) out += kShowCursor;
+  cursor_visible_ = true;
+}
+
+}  // namespace verdant

@@ -1,0 +1,65 @@
+// Brings a terminal to the state of the Screen model with as few bytes as it
+// can: it keeps a copy of what the terminal shows and sends only the cells
+// that changed, the colours only when they change, the cursor only when it
+// moves. It produces bytes and never touches a terminal itself.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.hpp"
+
+namespace verdant {
+
+class Renderer {
+ public:
+  // The bytes that bring the terminal from what it shows to the screen's
+  // state; with ring_bell, a BEL goes with them.
+  std::string Paint(const Screen& screen, bool ring_bell = false);
+  // Makes the next paint clear the terminal and send every cell, for the
+  // first paint and whenever the terminal's contents are in doubt.
+  void RequestFullRepaint();
+  // Clears the terminal and writes one line of text at its top-left, with the
+  // cursor hidden. The screen comes back with the next paint, in full.
+  std::string Notice(std::string_view text);
+  // Hands the terminal back to the shell: the cursor at the model's cursor,
+  // shown in the terminal's default shape, colours and line wrap as the
+  // shell expects them. What was drawn stays on the terminal.
+  std::string Farewell(const Screen& screen);
+  // The terminal settings of Farewell as a fixed text, for code that cannot
+  // build one (a crash handler). It leaves the cursor where it is.
+  static std::string_view ResetSequence();
+
+ private:
+  struct Position {
+    int row;
+    int column;
+    bool operator==(const Position&) const = default;
+  };
+  // The colours as the terminal holds them: PC colour numbers and blink.
+  struct Pen {
+    std::uint8_t foreground;
+    std::uint8_t background;
+    bool blink;
+    bool operator==(const Pen&) const = default;
+  };
+  static Pen PenOf(const Cell& cell);
+
+  void WriteCell(std::string& out, int row, int column, const Cell& cell);
+  void MoveTo(std::string& out, Position position);
+  void SetPen(std::string& out, Pen pen);
+  void ShowCursor(std::string& out, const Screen& screen);
+  void ForgetTerminalState();
+
+  std::array<Cell, kScreenRows * kScreenColumns> front_{};
+  bool full_repaint_ = true;
+  // What is known of the terminal's state; empty when it is not known.
+  std::optional<Pen> pen_;
+  std::optional<Position> terminal_cursor_;
+  std::optional<bool> cursor_visible_;
+  std::optional<CursorShape> cursor_shape_;
+};
+
+}  // namespace verdant

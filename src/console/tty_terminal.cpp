@@ -1,0 +1,393 @@
+#include "console/tty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "console/fatal.hpp"
+
+namespace verdant {
+
+// ---------------------------------------------------------------------------
+// Signals. The handlers only record what happened and wake the waiting code
+// through a self-pipe; the waiting code acts. Only a crash handler does work
+// itself, with async-signal-safe calls, since nothing runs after it.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kGoneStatus = 129;  // the terminal hung up, input ended, output failed
+constexpr int kSignalStatusBase = 128;
+
+// What the handlers share with the terminal. A handler touches nothing else.
+struct SignalShared {
+  int wake_read_fd = -1;
+  int wake_write_fd = -1;
+  int input_fd = -1;
+  int output_fd = -1;
+  termios saved_termios{};
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t stop_signal = 0;
+};
+SignalShared g_shared;
+bool g_terminal_alive = false;
+
+void WakeWaiter() {
+  const int saved_errno = errno;
+  const char byte = 1;
+  // A full pipe already holds a wake-up, so a failed write loses nothing.
+  [[maybe_unused]] const ssize_t written = write(g_shared.wake_write_fd, &byte, 1);
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  g_shared.resized = 1;
+  WakeWaiter();
+}
+
+void OnStop(int signal_number) {
+  g_shared.stop_signal = signal_number;
+  WakeWaiter();
+}
+
+void OnCrash(int signal_number) {
+  constexpr char kFreshLine[] = "\r\n";
+  const std::string_view reset = Renderer::ResetSequence();
+  [[maybe_unused]] ssize_t written = write(g_shared.output_fd, reset.data(), reset.size());
+  written = write(g_shared.output_fd, kFreshLine, sizeof kFreshLine - 1);
+  tcsetattr(g_shared.input_fd, TCSANOW, &g_shared.saved_termios);
+  // The action is the default again (SA_RESETHAND): the process ends as it would have.
+  raise(signal_number);
+}
+
+struct Handling {
+  int signal_number;
+  void (*handler)(int);
+  int flags;
+};
+constexpr int kCrashFlags = SA_RESETHAND | SA_NODEFER;
+const Handling kHandlings[] = {
+    {SIGWINCH, OnResize, SA_RESTART},
+    {SIGTERM, OnStop, SA_RESTART},
+    {SIGHUP, OnStop, SA_RESTART},
+    {SIGINT, OnStop, SA_RESTART},
+    // A vanished terminal shows as a failed write, not as the end of the process.
+    {SIGPIPE, SIG_IGN, 0},
+    {SIGSEGV, OnCrash, kCrashFlags},
+    {SIGABRT, OnCrash, kCrashFlags},
+    {SIGFPE, OnCrash, kCrashFlags},
+    {SIGILL, OnCrash, kCrashFlags},
+    {SIGBUS, OnCrash, kCrashFlags},
+};
+std::array<struct sigaction, std::size(kHandlings)> g_previous_actions{};
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandlings); ++i) {
+    struct sigaction action {};
+    action.sa_handler = kHandlings[i].handler;
+    action.sa_flags = kHandlings[i].flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(kHandlings[i].signal_number, &action, &g_previous_actions[i]);
+  }
+}
+
+void RestoreHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandlings); ++i) {
+    sigaction(kHandlings[i].signal_number, &g_previous_actions[i], nullptr);
+  }
+}
+
+void SetFlags(int fd, int status_flags, int descriptor_flags) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | status_flags);
+  fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | descriptor_flags);
+}
+
+void OpenWakePipe() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  for (const int fd : fds) SetFlags(fd, O_NONBLOCK, FD_CLOEXEC);
+  g_shared.wake_read_fd = fds[0];
+  g_shared.wake_write_fd = fds[1];
+}
+
+void CloseWakePipe() {
+  for (int* fd : {&g_shared.wake_read_fd, &g_shared.wake_write_fd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+void DrainWakePipe() {
+  std::array<char, 64> buffer;
+  while (read(g_shared.wake_read_fd, buffer.data(), buffer.size()) > 0) {
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Terminal settings and size.
+// ---------------------------------------------------------------------------
+
+// No echo, no line editing, no signals or flow control from keys, bytes
+// passed through untranslated both ways.
+termios RawModeOf(termios settings) {
+  settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~OPOST;
+  settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+// The terminal's size, if it reports one (a fresh pseudo-terminal says 0 x 0).
+std::optional<TerminalSize> QuerySize(int output_fd, int input_fd) {
+  for (const int fd : {output_fd, input_fd}) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      return TerminalSize{size.ws_row, size.ws_col};
+    }
+  }
+  return std::nullopt;
+}
+
+bool TooSmall(const TerminalSize& size) {
+  return size.rows < kScreenRows || size.columns < kScreenColumns;
+}
+
+std::string SizeNotice(const TerminalSize& size) {
+  std::string text = "Verdant needs an " + std::to_string(kScreenColumns) + " x " +
+                     std::to_string(kScreenRows) + " terminal; this one is " +
+                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                     ". Please enlarge it.";
+  if (text.size() > static_cast<std::size_t>(size.columns)) text.resize(size.columns);
+  return text;
+}
+
+template <typename Duration>
+std::chrono::milliseconds WholeMillisecondsAbove(Duration duration) {
+  return std::max(std::chrono::ceil<std::chrono::milliseconds>(duration),
+                  std::chrono::milliseconds::zero());
+}
+
+}  // namespace
+
+bool IsInteractiveTerminal(int input_fd, int output_fd) {
+  return isatty(input_fd) == 1 && isatty(output_fd) == 1;
+}
+
+// ---------------------------------------------------------------------------
+// Lifetime.
+// ---------------------------------------------------------------------------
+
+TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
+    : screen_(screen), input_fd_(input_fd), output_fd_(output_fd) {
+  if (g_terminal_alive) throw std::logic_error("a TtyTerminal is already in use");
+  if (tcgetattr(input_fd_, &saved_termios_) != 0) {
+    throw std::system_error(errno, std::generic_category(), "tcgetattr");
+  }
+  OpenWakePipe();
+  EnterRawMode();
+  g_terminal_alive = true;
+  g_shared.input_fd = input_fd_;
+  g_shared.output_fd = output_fd_;
+  g_shared.saved_termios = saved_termios_;
+  g_shared.resized = 0;
+  g_shared.stop_signal = 0;
+  InstallHandlers();
+  FitToTerminalSize();
+}
+
+TtyTerminal::~TtyTerminal() {
+  Restore();
+  CloseWakePipe();
+  g_terminal_alive = false;
+}
+
+void TtyTerminal::EnterRawMode() {
+  const termios raw = RawModeOf(saved_termios_);
+  if (tcsetattr(input_fd_, TCSANOW, &raw) != 0) {
+    const int error = errno;
+    CloseWakePipe();
+    throw std::system_error(error, std::generic_category(), "tcsetattr");
+  }
+}
+
+void TtyTerminal::Restore() noexcept {
+  if (restored_) return;
+  try {
+    if (!too_small_) Paint();
+    Write(too_small_ ? std::string(Renderer::ResetSequence()) : renderer_.Farewell(screen_));
+  } catch (...) {
+    // Out of memory for the last bytes: the settings below matter more.
+  }
+  restored_ = true;
+  tcsetattr(input_fd_, TCSANOW, &saved_termios_);
+  RestoreHandlers();
+}
+
+// ---------------------------------------------------------------------------
+// Output.
+// ---------------------------------------------------------------------------
+
+void TtyTerminal::Paint() {
+  if (restored_ || output_failed_) return;
+  if (too_small_) {
+    bell_pending_ = false;  // the notice stands in for the screen; there is nothing to ring for
+    return;
+  }
+  Write(renderer_.Paint(screen_, std::exchange(bell_pending_, false)));
+}
+
+void TtyTerminal::Write(std::string_view bytes) noexcept {
+  while (!bytes.empty() && !output_failed_) {
+    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{output_fd_, POLLOUT, 0};  // someone made the descriptor non-blocking
+      poll(&ready, 1, -1);
+    } else {
+      output_failed_ = true;  // reported by the next wait, never from here
+    }
+  }
+}
+
+void TtyTerminal::FitToTerminalSize() {
+  const std::optional<TerminalSize> size = QuerySize(output_fd_, input_fd_);
+  renderer_.RequestFullRepaint();
+  too_small_ = size && TooSmall(*size);
+  if (too_small_) Write(renderer_.Notice(SizeNotice(*size)));
+}
+
+// ---------------------------------------------------------------------------
+// Input and waiting.
+// ---------------------------------------------------------------------------
+
+void TtyTerminal::ThrowIfGone() const {
+  if (output_failed_) throw TerminalGone(kGoneStatus);
+}
+
+void TtyTerminal::ActOnSignals() {
+  DrainWakePipe();
+  if (g_shared.stop_signal != 0) throw TerminalGone(kSignalStatusBase + g_shared.stop_signal);
+  if (g_shared.resized != 0) {
+    g_shared.resized = 0;
+    FitToTerminalSize();
+  }
+}
+
+std::optional<Key> TtyTerminal::TakeKey() {
+  ThrowIfGone();
+  ActOnSignals();
+  if (!decoder_.HasKey()) {
+    ReadAvailableInput();
+    EndOverdueSequence();
+  }
+  return decoder_.Next();
+}
+
+void TtyTerminal::AwaitKey() {
+  ThrowIfGone();
+  ActOnSignals();
+  Paint();
+  while (!decoder_.HasKey()) {
+    switch (WaitFor(true, EscapeTimeLeft())) {
+      case Readiness::Nothing:
+        EndOverdueSequence();
+        break;
+      case Readiness::Input:
+        ReadInput();
+        break;
+      case Readiness::Signal:
+        ActOnSignals();
+        break;
+    }
+    ThrowIfGone();
+    Paint();  // a resize or a bell for a refused character shows at once
+  }
+}
+
+void TtyTerminal::Pause(std::chrono::milliseconds duration) {
+  ThrowIfGone();
+  ActOnSignals();
+  Paint();
+  const Clock::time_point end = Clock::now() + duration;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    if (WaitFor(false, WholeMillisecondsAbove(end - now)) == Readiness::Signal) {
+      ActOnSignals();
+      Paint();
+    }
+    ThrowIfGone();
+  }
+}
+
+void TtyTerminal::DiscardTypeAhead() {
+  tcflush(input_fd_, TCIFLUSH);
+  decoder_.Clear();
+}
+
+TtyTerminal::Readiness TtyTerminal::WaitFor(bool with_input,
+                                            std::optional<std::chrono::milliseconds> timeout) {
+  std::array<pollfd, 2> fds = {pollfd{g_shared.wake_read_fd, POLLIN, 0},
+                               pollfd{input_fd_, POLLIN, 0}};
+  const nfds_t count = with_input ? 2 : 1;
+  const int ready = poll(fds.data(), count, timeout ? static_cast<int>(timeout->count()) : -1);
+  if (ready < 0) {
+    if (errno == EINTR || errno == EAGAIN) return Readiness::Signal;
+    throw TerminalGone(kGoneStatus);
+  }
+  if (ready == 0) return Readiness::Nothing;
+  if (fds[0].revents != 0) return Readiness::Signal;
+  if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalGone(kGoneStatus);
+  return Readiness::Input;
+}
+
+void TtyTerminal::ReadAvailableInput() {
+  if (WaitFor(true, std::chrono::milliseconds::zero()) == Readiness::Input) ReadInput();
+}
+
+void TtyTerminal::ReadInput() {
+  // No more bytes than the decoder can queue as keys, so none is refused.
+  std::array<char, KeyDecoder::kMaxQueuedKeys> buffer;
+  const ssize_t count = read(input_fd_, buffer.data(), buffer.size());
+  if (count > 0) {
+    decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    last_input_ = Clock::now();
+    if (decoder_.TakeBells() > 0) bell_pending_ = true;
+    return;
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  throw TerminalGone(kGoneStatus);  // end of input, or the terminal hung up (EIO)
+}
+
+void TtyTerminal::EndOverdueSequence() {
+  if (!decoder_.Waiting() || Clock::now() - last_input_ < KeyDecoder::kEscapeDelay) return;
+  decoder_.Timeout();
+  if (decoder_.TakeBells() > 0) bell_pending_ = true;
+}
+
+std::optional<std::chrono::milliseconds> TtyTerminal::EscapeTimeLeft() const {
+  if (!decoder_.Waiting()) return std::nullopt;
+  return WholeMillisecondsAbove(KeyDecoder::kEscapeDelay - (Clock::now() - last_input_));
+}
+
+}  // namespace verdant

@@ -1,0 +1,79 @@
+// The Terminal of a Linux text terminal: raw keyboard mode, the screen painted
+// with escape sequences, keys decoded from what the terminal sends. It also
+// owns what a full-screen program owes the terminal: a resize redraws, a
+// terminal too small gets a notice instead of a broken screen, and the
+// terminal is handed back as it was found, after a crash too.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "console/key_decoder.hpp"
+#include "console/renderer.hpp"
+#include "console/screen.hpp"
+#include "console/terminal.hpp"
+
+namespace verdant {
+
+// True when both descriptors are terminals, so the program can run full-screen.
+bool IsInteractiveTerminal(int input_fd, int output_fd);
+
+// One at a time: the signal handlers it installs belong to the process.
+class TtyTerminal : public Terminal {
+ public:
+  // Puts the terminal in raw mode and installs the signal handlers. Throws
+  // std::system_error when input_fd is not a terminal, std::logic_error when
+  // another TtyTerminal is alive.
+  explicit TtyTerminal(const Screen& screen, int input_fd = 0, int output_fd = 1);
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+  // Sends the cells that changed since the last paint (and a pending bell).
+  void Paint();
+  // Final paint, then the terminal back as it was found, with the drawn
+  // screen left on it and the cursor at the model's cursor. Safe to repeat.
+  void Restore() noexcept;
+
+  // The waiting calls throw TerminalGone when the terminal hung up, input
+  // ended or a stop signal (SIGTERM, SIGHUP, SIGINT) came.
+  std::optional<Key> TakeKey() override;
+  void AwaitKey() override;
+  void Bell() override { bell_pending_ = true; }
+  void DiscardTypeAhead() override;
+  void Pause(std::chrono::milliseconds duration) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum class Readiness { Nothing, Input, Signal };
+
+  void EnterRawMode();
+  void ActOnSignals();
+  void FitToTerminalSize();
+  void ThrowIfGone() const;
+  // Reads what the terminal has sent so far, without blocking.
+  void ReadAvailableInput();
+  void ReadInput();
+  void EndOverdueSequence();
+  std::optional<std::chrono::milliseconds> EscapeTimeLeft() const;
+  // Blocks until input, a signal or the timeout (none: no timeout).
+  Readiness WaitFor(bool with_input, std::optional<std::chrono::milliseconds> timeout);
+  void Write(std::string_view bytes) noexcept;
+
+  const Screen& screen_;
+  int input_fd_;
+  int output_fd_;
+  termios saved_termios_{};
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  Clock::time_point last_input_{};
+  bool bell_pending_ = false;
+  bool too_small_ = false;
+  bool output_failed_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace verdant

@@ -1,0 +1,185 @@
+// A minimal model of an ANSI terminal for the backend tests: it reads the
+// bytes the renderer sends and keeps the grid, colours and cursor they
+// produce. Anything it does not expect (a raw control byte, an unknown
+// sequence, a broken UTF-8 glyph) fails the running test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.hpp"
+
+namespace verdant::testing {
+
+// Decodes well-formed UTF-8; a malformed byte fails the test and gives U+FFFD.
+inline std::vector<char32_t> DecodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    bool well_formed = extra >= 0 && i + extra < text.size();
+    for (int k = 1; well_formed && k <= extra; ++k) {
+      well_formed = (static_cast<std::uint8_t>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (!well_formed) {
+      ADD_FAILURE() << "broken UTF-8 at byte " << i;
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+    out.push_back(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+struct ShownCell {
+  char32_t glyph = U'?';
+  int foreground = -1;  // PC colour 0-15, -1 for the terminal's default
+  int background = -1;  // PC colour 0-7, -1 for the terminal's default
+  bool blink = false;
+};
+
+class AnsiScreen {
+ public:
+  // Starts with every cell holding a glyph no paint writes, so a cell the
+  // renderer skipped shows up.
+  AnsiScreen() { cells_.fill(ShownCell{U'?', -2, -2, false}); }
+
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+  }
+
+  const ShownCell& At(int row, int column) const {
+    return cells_[(row - 1) * kScreenColumns + (column - 1)];
+  }
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  bool CursorVisible() const { return cursor_visible_; }
+  int CursorStyle() const { return cursor_style_; }  // DECSCUSR number, -1 never set
+  bool Autowrap() const { return autowrap_; }
+  int Bells() const { return bells_; }
+  bool DefaultColours() const { return foreground_ == -1 && background_ == -1 && !blink_; }
+
+ private:
+  static constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+  std::size_t Step(std::string_view bytes, std::size_t i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte == 0x1B) return Sequence(bytes, i + 1);
+    if (byte == 0x07) {
+      ++bells_;
+      return i + 1;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      ADD_FAILURE() << "control byte " << int{byte} << " sent as text at byte " << i;
+      return i + 1;
+    }
+    std::size_t end = i + 1;
+    while (end < bytes.size() && (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80) ++end;
+    for (const char32_t glyph : DecodeUtf8(bytes.substr(i, end - i))) Put(glyph);
+    return end;
+  }
+
+  std::size_t Sequence(std::string_view bytes, std::size_t i) {
+    if (i >= bytes.size() || bytes[i] != '[') {
+      ADD_FAILURE() << "ESC not followed by '['";
+      return i;
+    }
+    std::string parameters;
+    for (++i; i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E); ++i) parameters += bytes[i];
+    if (i >= bytes.size()) {
+      ADD_FAILURE() << "unfinished sequence";
+      return i;
+    }
+    Act(parameters, bytes[i]);
+    return i + 1;
+  }
+
+  static std::vector<int> Numbers(std::string_view text) {
+    std::vector<int> numbers{0};
+    for (const char c : text) {
+      if (c == ';') {
+        numbers.push_back(0);
+      } else {
+        numbers.back() = numbers.back() * 10 + (c - '0');
+      }
+    }
+    return numbers;
+  }
+
+  void Act(const std::string& parameters, char final_byte) {
+    if (final_byte == 'H') return MoveTo(parameters);
+    if (final_byte == 'J' && parameters == "2") return Clear();
+    if (final_byte == 'm') return SetColours(Numbers(parameters));
+    if ((final_byte == 'h' || final_byte == 'l') && parameters == "?25") {
+      cursor_visible_ = final_byte == 'h';
+    } else if ((final_byte == 'h' || final_byte == 'l') && parameters == "?7") {
+      autowrap_ = final_byte == 'h';
+    } else if (final_byte == 'q' && parameters.size() == 2 && parameters[1] == ' ') {
+      cursor_style_ = parameters[0] - '0';
+    } else {
+      ADD_FAILURE() << "unexpected sequence ESC [" << parameters << final_byte;
+    }
+  }
+
+  void MoveTo(const std::string& parameters) {
+    const std::vector<int> numbers = Numbers(parameters);
+    row_ = std::max(numbers[0], 1);
+    column_ = numbers.size() > 1 ? std::max(numbers[1], 1) : 1;
+    EXPECT_LE(row_, kScreenRows);
+    EXPECT_LE(column_, kScreenColumns);
+  }
+
+  void Clear() { cells_.fill(ShownCell{U' ', foreground_, background_, blink_}); }
+
+  void SetColours(const std::vector<int>& codes) {
+    for (const int code : codes) {
+      if (code == 0) {
+        foreground_ = background_ = -1;
+        blink_ = false;
+      } else if (code == 5 || code == 25) {
+        blink_ = code == 5;
+      } else if (code >= 30 && code <= 37) {
+        foreground_ = kPcColourOfAnsi[code - 30];
+      } else if (code >= 90 && code <= 97) {
+        foreground_ = kPcColourOfAnsi[code - 90] + 8;
+      } else if (code >= 40 && code <= 47) {
+        background_ = kPcColourOfAnsi[code - 40];
+      } else {
+        ADD_FAILURE() << "unexpected SGR " << code;
+      }
+    }
+  }
+
+  void Put(char32_t glyph) {
+    if (column_ > kScreenColumns) {
+      ADD_FAILURE() << "glyph written beyond column 80 of row " << row_;
+      return;
+    }
+    cells_[(row_ - 1) * kScreenColumns + (column_ - 1)] =
+        ShownCell{glyph, foreground_, background_, blink_};
+    ++column_;
+  }
+
+  std::array<ShownCell, kScreenRows * kScreenColumns> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = -1;
+  int background_ = -1;
+  bool blink_ = false;
+  bool cursor_visible_ = true;
+  int cursor_style_ = -1;
+  bool autowrap_ = true;
+  int bells_ = 0;
+};
+
+}  // namespace verdant::testing
