@@ -328,7 +328,9 @@ _server_numbers = itertools.count(1)
 def _has_terminfo(name: str) -> bool:
     dirs = [d for d in os.environ.get("TERMINFO_DIRS", "").split(":") if d]
     dirs += [os.path.expanduser("~/.terminfo"), *_TERMINFO_DIRS]
-    return any(Path(d, name[0], name).exists() or Path(d, f"{ord(name[0]):x}", name).exists() for d in dirs)
+    # Linux files entries under their first letter, macOS under its hex code.
+    subdirs = (name[0], f"{ord(name[0]):x}")
+    return any(Path(d, sub, name).exists() for d in dirs for sub in subdirs)
 
 
 def terminal_type() -> str:
@@ -404,7 +406,11 @@ class TmuxSession:
     _mirror: Optional[TmuxServer] = field(default=None, init=False)
 
     def __enter__(self) -> "TmuxSession":
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc) -> None:
