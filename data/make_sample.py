@@ -18,7 +18,7 @@ from __future__ import annotations
 
 import argparse
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 from pathlib import Path
 
 DATA_FOLDER = Path(__file__).resolve().parent
@@ -73,7 +73,7 @@ class Plant:
     height: int  # inches
     uses: str
     refer_to: str = ""
-    names: str = field(default="")  # defaults to "Common / Genus"
+    names: str = ""  # "Common / Genus" when not given
 
     def sort_names(self) -> str:
         return self.names or f"{self.common} / {self.botanical.split()[0]}"
@@ -268,7 +268,8 @@ PLANTS: tuple[Plant, ...] = (
                          TULIP_TOXICITY)),
           "Sun", "Yellow", "Spring", 6, "Rock Garden", "See Tulip"),
     Plant("Daffodil", "Narcissus pseudonarcissus hybrids",
-          with_comments(DAFFODIL, "Hardy in zones 3 to 8. Trumpet as long as or longer than petals.",
+          with_comments(DAFFODIL,
+                        "Hardy in zones 3 to 8. Trumpet as long as or longer than petals.",
                         "Let leaves die back naturally; do not knot or cut them for 6 weeks.",
                         DAFFODIL_TOXICITY),
           "Sun", "Yellow", "Spring", 16, "Border", names="Daffodil / Narcissus"),
@@ -296,7 +297,8 @@ PLANTS: tuple[Plant, ...] = (
                         DAFFODIL_TOXICITY),
           "Sun", "White", "Spring", 14, "Fragrance", "See Daffodil", names="Poet's Narcissus"),
     Plant("Dutch Crocus", "Crocus vernus",
-          with_comments(CROCUS, "Hardy in zones 3 to 8. Large goblets in purple, white and striped.",
+          with_comments(CROCUS,
+                        "Hardy in zones 3 to 8. Large goblets in purple, white and striped.",
                         "Naturalizes in lawns; do not mow until the leaves have yellowed.",
                         "Squirrels dig up new corms; cover fresh plantings with wire mesh."),
           "Sun", "Yes", "Spring", 5, "Low Edging", "See Crocus", names="Dutch Crocus"),
