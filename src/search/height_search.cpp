@@ -19,7 +19,9 @@ constexpr int kHeightDigits = 2;
 // A number as the title shows it: a sign position (blank or minus), then the
 // digits.
 std::string NumberText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(value < 0 ? -value : value);
+  return text;
 }
 
 std::string RangeTitle(int low, int high) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace verdant {
 namespace {
 
@@ -45,6 +48,41 @@ TEST(SearchKeyTest, ReusedKeyAnswersEachFieldOnItsOwn) {
   EXPECT_FALSE(key.FoundIn("Tulip / Tulipa"));
   EXPECT_TRUE(key.FoundIn("LILY"));
   EXPECT_EQ(key.Text(), "LILY");
+}
+
+// Fields and keys over a small alphabet of letters in both cases, their
+// neighbours outside a..z and code page 437 letters, at every length around
+// the eight-byte steps the matcher works in; each answer is checked against
+// folding the whole field and looking for the key in it.
+TEST(SearchKeyTest, AgreesWithFoldingTheWholeField) {
+  constexpr std::string_view kAlphabet = "aAbB[{@`\x82\x90 ";
+  std::uint32_t state = 12345;
+  auto next = [&state](std::size_t below) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(state >> 8) % below;
+  };
+  auto text = [&](std::size_t length) {
+    std::string result;
+    for (std::size_t i = 0; i < length; ++i) result.push_back(kAlphabet[next(kAlphabet.size())]);
+    return result;
+  };
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string field = text(next(40));
+    std::string search_text = text(1 + next(6));
+    // Plant the key now and then, in either case, to have matches at all places.
+    std::string planted = field;
+    if (next(2) == 0 && search_text.size() <= field.size()) {
+      planted.replace(next(field.size() - search_text.size() + 1), search_text.size(),
+                      next(2) == 0 ? search_text : FoldAsciiUpper(search_text));
+    }
+    const SearchKey key(search_text);
+    const bool expected =
+        FoldAsciiUpper(planted).find(FoldAsciiUpper(search_text)) != std::string::npos;
+    found += expected;
+    ASSERT_EQ(key.FoundIn(planted), expected) << '"' << search_text << "\" in \"" << planted << '"';
+  }
+  EXPECT_GT(found, 5000);  // the table really holds both outcomes
 }
 
 }  // namespace
