@@ -171,13 +171,22 @@ bool TooSmall(const TerminalSize& size) {
   return size.rows < kScreenRows || size.columns < kScreenColumns;
 }
 
+// The longest wording that fits on the terminal's one row, so even a narrow
+// terminal says how big it has to be.
 std::string SizeNotice(const TerminalSize& size) {
-  std::string text = "Verdant needs an " + std::to_string(kScreenColumns) + " x " +
-                     std::to_string(kScreenRows) + " terminal; this one is " +
-                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                     ". Please enlarge it.";
-  if (text.size() > static_cast<std::size_t>(size.columns)) text.resize(size.columns);
-  return text;
+  const std::string needed = std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows);
+  const std::string now = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+  const std::string wordings[] = {
+      "Verdant needs an " + needed + " terminal; this one is " + now + ". Please enlarge it.",
+      "Verdant needs " + needed + ", this is " + now + ": please enlarge",
+      "Needs " + needed + ", now " + now,
+      "Needs " + needed,
+  };
+  const auto width = static_cast<std::size_t>(std::max(size.columns, 0));
+  for (const std::string& wording : wordings) {
+    if (wording.size() <= width) return wording;
+  }
+  return wordings[std::size(wordings) - 1].substr(0, width);
 }
 
 template <typename Duration>

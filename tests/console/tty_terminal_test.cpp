@@ -231,8 +231,8 @@ TEST_F(TtyTerminalTest, ASmallTerminalShowsANoticeUntilItIsBigEnough) {
   screen_.WriteCellAt(12, 30, 'Q');
   TtyTerminal terminal(screen_, slave_, slave_);
   terminal.Pause(0ms);
-  const std::string notice = ReadUntil("Verdant needs an 80 x 25 terminal; this");
-  EXPECT_EQ(notice.find("this one"), std::string::npos) << "clipped to 40 columns";
+  const std::string notice = ReadUntil("Needs 80 x 25, now 40 x 10");
+  EXPECT_EQ(notice.find("Verdant needs"), std::string::npos) << "the wording that fits 40 columns";
   EXPECT_EQ(notice.find('Q'), std::string::npos) << "no cells on a small terminal";
 
   SetSize(25, 80);
