@@ -55,10 +55,14 @@ int OpenRegularFile(const std::filesystem::path& path, int flags) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ReportOpenError(errno, path);
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const int error_number = S_ISDIR(status.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &status) != 0) {
+    const int error_number = errno;
     ::close(fd);
     ReportFileError(error_number);
+  }
+  if (!S_ISREG(status.st_mode)) {  // a directory, FIFO or device of that name
+    ::close(fd);
+    FatalReport(kAccessErrorMessage);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;

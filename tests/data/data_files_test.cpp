@@ -118,6 +118,7 @@ const OpenFailureCase kOpenFailureCases[] = {
     {"DirectoryOfTheName", DirectoryOfTheName, "", false, kAccessErrorMessage},
     {"DirectoryOfTheNameForAppending", DirectoryOfTheName, "", true, kAccessErrorMessage},
     {"FifoOfTheName", FifoOfTheName, "", false, kAccessErrorMessage},
+    {"FifoOfTheNameForAppending", FifoOfTheName, "", true, kAccessErrorMessage},
 };
 
 class OpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
