@@ -29,7 +29,10 @@ std::string WithGroupCommas(const std::string& digits) {
 }  // namespace
 
 std::string IntegerItemText(long long value) {
-  return (value < 0 ? "-" : " ") + MagnitudeDigits(value) + " ";
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += MagnitudeDigits(value);
+  text += ' ';
+  return text;
 }
 
 std::optional<DigitPattern> ParseDigitPattern(std::string_view pattern) {
