@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "console/fatal.hpp"
 #include "entry/add_flower_loop.hpp"
 #include "entry_fixture.hpp"
 
@@ -111,6 +112,39 @@ TEST_F(AddFlowerLoopTest, CulturalLineIsInItsFileBeforeTheSortFormIsShown) {
   EXPECT_EQ(Row(1), Blanks(19) + "Please fill in the following Data");
 }
 
+TEST_F(AddFlowerLoopTest, CulturalFileIsOpenedBeforeAnythingIsDrawn) {
+  std::filesystem::create_directory(folder_ / kCulturalFileName);
+  DataFiles files(folder_);
+  try {
+    AddFlowerLoop(console, files);
+    FAIL() << "a folder named like the cultural file was opened";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "Path/File access error");
+  }
+  EXPECT_EQ(screen.Foreground(), 15) << "the menu's colours are still set";
+  EXPECT_EQ(screen.Background(), 4);
+  EXPECT_FALSE(FileExists(kSortFileName));
+}
+
+TEST_F(AddFlowerLoopTest, SortFileIsOpenedAfterTheCulturalLineAndBeforeTheSortForm) {
+  std::filesystem::create_directory(folder_ / kSortFileName);
+  keys.Type(kRose.cultural_keys);
+  DataFiles files(folder_);
+  EXPECT_THROW(AddFlowerLoop(console, files), FatalError);
+  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
+  EXPECT_EQ(Row(22), "Comments:     Scented" + Bars(58)) << "the cultural form is still shown";
+}
+
+TEST_F(AddFlowerLoopTest, FirstFormIsDrawnOnAScreenClearedBlankOnBlue) {
+  RunUntilKeysRunOut();  // waiting on the common name
+  for (int row = 3; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      ASSERT_TRUE(CellColorsAre(row, column, 14, 1)) << row << "," << column;
+    }
+    EXPECT_EQ(Row(row), "") << row;
+  }
+}
+
 TEST_F(AddFlowerLoopTest, QuestionIsAskedOnRow25FromColumn10InLightRedOnBlue) {
   TypePlant(kRose);
   RunUntilKeysRunOut();
@@ -144,6 +178,11 @@ TEST_P(AddFlowerLoopAnswer, OnlyYStartsAnotherPass) {
   } else {
     Run();
     EXPECT_EQ(keys.KeysLeft(), 0u);
+    // The answer's line end on row 25 has scrolled the whole screen up by one.
+    EXPECT_EQ(RowText(screen, 24, 10, 76), kQuestion);
+    EXPECT_EQ(Row(25), "");
+    EXPECT_EQ(Row(21),
+              "Enter the Class of the Flower (Annual, Bulb, Perennial):" + Blanks(7) + "PERENNIAL");
   }
   EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
   EXPECT_EQ(FileBytes(kSortFileName), kRose.sort_line);

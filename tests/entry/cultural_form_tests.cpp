@@ -154,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(CulturalFormTest, TopLineAndFirstLabelAreDrawnInTheirOwnColoursOnTheCallersClearScreen) {
+  RunUntilKeysRunOut();  // waiting on the common name
+  const struct {
+    int row, column, foreground;
+    const char* what;
+  } kCells[] = {{1, 14, 14, "left of the top line: cleared in the caller's colours"},
+                {1, 15, 15, "top line"},
+                {1, 60, 15, "end of the top line"},
+                {1, 61, 14, "right of the top line"},
+                {2, 1, 10, "label"},
+                {2, 36, 10, "first cell of the bar"},
+                {2, 60, 10, "last cell of the bar"},
+                {3, 1, 14, "row below"}};
+  for (const auto& cell : kCells) {
+    EXPECT_TRUE(CellColorsAre(cell.row, cell.column, cell.foreground, 1)) << cell.what;
+  }
+  EXPECT_EQ(Row(2), "Common Name of Flower to be Added: " + Bars(25));
+  EXPECT_EQ(screen.Foreground(), 12) << "the answer is typed in light red";
+}
+
+// Every field typed with blanks around one word: the four name fields are
+// PromptInput items, which drop the blanks; the notes are lines kept as typed.
+TEST_F(CulturalFormTest, OnlyTheFourNameFieldsDropTheBlanksAroundAnAnswer) {
+  const std::string padded = "  x  ";
+  for (int field = 0; field < kFieldCount; ++field) keys.Type(padded + "\r");
+  CulturalForm(console, record);
+  const CulturalRecord expected{"x",    "x",    "x",    "x",    padded, padded, padded, padded,
+                                padded, padded, padded, padded, padded, padded, padded};
+  EXPECT_EQ(record, expected);
+}
+
 TEST_F(CulturalFormTest, CommaInCommonNameIsRefusedAndTakenAgainBelowTheBar) {
   keys.Type("Rose, red\rRose");
   RunUntilKeysRunOut();

@@ -68,6 +68,38 @@ TEST_F(SortFormTest, FilledFormShowsHeadingRemindersBarsAndAnswers) {
   EXPECT_EQ(record, expected);
 }
 
+// Where each field is read, counted in fields already answered, and the first
+// row that nothing has been written on yet: each label and bar appears only
+// when its own field is about to be read.
+struct ReadPlace {
+  int answered;
+  int row;
+  int column;
+  int first_unwritten_row;
+};
+
+class SortFormGrowth : public SortFormTest, public ::testing::WithParamInterface<ReadPlace> {};
+
+TEST_P(SortFormGrowth, EachFieldIsReadOnItsBarBeforeLaterLabelsAppear) {
+  const ReadPlace place = GetParam();
+  keys.Type(Enters(place.answered));
+  RunUntilKeysRunOut();
+
+  EXPECT_EQ(screen.Row(), place.row);
+  EXPECT_EQ(screen.Column(), place.column);
+  EXPECT_EQ(screen.At(place.row, place.column).glyph, 178) << "first cell of the bar";
+  EXPECT_NE(screen.At(place.row, place.column - 1).glyph, 178);
+  EXPECT_EQ(screen.Foreground(), 12) << "the answer is typed in light red";
+  for (int row = place.first_unwritten_row; row <= kScreenRows; ++row) {
+    EXPECT_EQ(Row(row), "") << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFields, SortFormGrowth,
+                         ::testing::Values(ReadPlace{0, 11, 33, 12}, ReadPlace{1, 13, 54, 14},
+                                           ReadPlace{2, 15, 31, 16}, ReadPlace{3, 20, 30, 21},
+                                           ReadPlace{4, 22, 64, 23}));
+
 TEST_F(SortFormTest, FiveEntersOverwriteEveryFieldWithEmptyTextAndHeightZero) {
   record = {"a", 7, "b", "c", "d"};
   keys.Type(Enters(kFieldCount));
