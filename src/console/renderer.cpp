@@ -10,6 +10,9 @@ namespace {
 
 // Line wrap is switched off while the program runs: every cell is placed by
 // the renderer, and a glyph in column 80 of row 25 must never scroll.
+constexpr std::string_view kStartAfresh = "\x1b[?7l\x1b[0m";
+constexpr std::string_view kEraseDisplay = "\x1b[2J";
+constexpr std::string_view kHomeCursor = "\x1b[H";
 constexpr std::string_view kClearTerminal = "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kResetTerminal = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -37,6 +40,13 @@ int BackgroundCode(std::uint8_t colour) { return kAnsiBackground + kAnsiColour[c
 
 constexpr int CellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
+constexpr std::uint8_t kBlank = ' ';
+// Every foreground with its blink (0-31) on every background (0-7).
+constexpr std::size_t kPenCount = 32 * 8;
+constexpr std::size_t PenIndex(const Cell& cell) {
+  return std::size_t{cell.foreground} * 8 + cell.background;
+}
+
 }  // namespace
 
 Renderer::Pen Renderer::PenOf(const Cell& cell) {
@@ -45,25 +55,69 @@ Renderer::Pen Renderer::PenOf(const Cell& cell) {
 }
 
 std::string Renderer::Paint(const Screen& screen, bool ring_bell) {
-  std::string out;
-  if (full_repaint_) {
-    out += kClearTerminal;
-    ForgetTerminalState();
-    terminal_cursor_ = Position{1, 1};
-  }
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      Cell& shown = front_[CellIndex(row, column)];
-      if (!full_repaint_ && cell == shown) continue;
-      WriteCell(out, row, column, cell);
-      shown = cell;
-    }
-  }
+  std::string out = full_repaint_ ? Repaint(screen) : ChangesOrRepaint(screen);
   full_repaint_ = false;
   ShowCursor(out, screen);
   if (ring_bell) out += kBell;
   return out;
+}
+
+std::string Renderer::Repaint(const Screen& screen) {
+  std::string out{kStartAfresh};
+  ForgetTerminalState();
+  ClearTerminal(out, MostCommonBlank(screen));
+  out += kHomeCursor;
+  terminal_cursor_ = Position{1, 1};
+  SendChanges(out, screen);
+  return out;
+}
+
+// A new screen over an old one (a list over the menu) costs less as a clear
+// and its non-blank cells than as every changed cell, blanks included.
+std::string Renderer::ChangesOrRepaint(const Screen& screen) {
+  Renderer cleared = *this;
+  std::string redraw;
+  cleared.ClearTerminal(redraw, MostCommonBlank(screen));
+  cleared.SendChanges(redraw, screen);
+  std::string changes;
+  SendChanges(changes, screen);
+  if (redraw.size() >= changes.size()) return changes;
+  *this = std::move(cleared);
+  return redraw;
+}
+
+void Renderer::SendChanges(std::string& out, const Screen& screen) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      Cell& shown = front_[CellIndex(row, column)];
+      if (cell == shown) continue;
+      WriteCell(out, row, column, cell);
+      shown = cell;
+    }
+  }
+}
+
+// The terminal fills a cleared screen with the current background, so the
+// blanks in the clearing pen need not be sent at all.
+void Renderer::ClearTerminal(std::string& out, const Cell& blank) {
+  SetPen(out, PenOf(blank));
+  out += kEraseDisplay;
+  front_.fill(blank);
+}
+
+// A blank shows no foreground, so which pen clears it only has to agree
+// with the copy of the terminal; the most common one saves the most cells.
+Cell Renderer::MostCommonBlank(const Screen& screen) {
+  std::array<int, kPenCount> blanks{};
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (cell.glyph == kBlank) ++blanks[PenIndex(cell)];
+    }
+  }
+  const auto most = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
+  return Cell{kBlank, static_cast<std::uint8_t>(most / 8), static_cast<std::uint8_t>(most % 8)};
 }
 
 void Renderer::RequestFullRepaint() { full_repaint_ = true; }

@@ -1,7 +1,10 @@
 // Brings a terminal to the state of the Screen model with as few bytes as it
 // can: it keeps a copy of what the terminal shows and sends only the cells
 // that changed, the colours only when they change, the cursor only when it
-// moves. It produces bytes and never touches a terminal itself.
+// moves. A screen that is mostly new goes out as a clear in its most common
+// blank colours followed by its other cells; this relies on the terminal
+// erasing in the current background, as xterm, VTE, tmux and the Linux
+// console do. It produces bytes and never touches a terminal itself.
 #pragma once
 
 #include <array>
@@ -46,6 +49,12 @@ class Renderer {
     bool operator==(const Pen&) const = default;
   };
   static Pen PenOf(const Cell& cell);
+  static Cell MostCommonBlank(const Screen& screen);
+
+  std::string Repaint(const Screen& screen);
+  std::string ChangesOrRepaint(const Screen& screen);
+  void SendChanges(std::string& out, const Screen& screen);
+  void ClearTerminal(std::string& out, const Cell& blank);
 
   void WriteCell(std::string& out, int row, int column, const Cell& cell);
   void MoveTo(std::string& out, Position position);
