@@ -42,7 +42,7 @@ std::string LineEditor::Edit() {
     const Key key = NextKey(terminal_);
     if (key == Key::Char(keycode::kEnter)) break;
     if (IsBreak(key)) {
-      PlaceCursorAt(line_.size());
+      PlaceCursorAfterLine();
       ShowBreak(screen_);
     }
     const std::string before = line_;
@@ -52,7 +52,7 @@ std::string LineEditor::Edit() {
   }
   // From the end of the line, so a wrapped line is never written over by
   // what follows it.
-  PlaceCursorAt(line_.size());
+  PlaceCursorAfterLine();
   screen_.LineEnd();
   return line_;
 }
@@ -237,6 +237,16 @@ void LineEditor::PlaceCursorAt(std::size_t index) {
   }
   const int row = segment_rows_[place.segment];
   screen_.MoveCursor(row == kScrolledAway ? screen_.WindowTop() : row, place.column);
+}
+
+// After a last character in column 80 the line ends in the pending state on
+// that character's row, also when the line once ran on to the row below: a
+// line end then goes down one row from there, as after any text.
+void LineEditor::PlaceCursorAfterLine() {
+  const int end_offset = first_offset_ + static_cast<int>(line_.size());
+  if (end_offset == 0 || end_offset % kScreenColumns != 0) return PlaceCursorAt(line_.size());
+  const int row = segment_rows_[end_offset / kScreenColumns - 1];
+  screen_.MoveCursor(row == kScrolledAway ? screen_.WindowTop() : row, kPendingColumn);
 }
 
 void LineEditor::ShowCursorShape() {

@@ -67,6 +67,7 @@ class LineEditor {
   void AddSegment();
   void ScrollWithLine();
   void PlaceCursorAt(std::size_t index);
+  void PlaceCursorAfterLine();
   void ShowCursorShape();
 
   Screen& screen_;

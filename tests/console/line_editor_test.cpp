@@ -186,6 +186,47 @@ TEST_F(ConsoleTest, LineOfExactlyARowEndsPendingAndEnterGoesDownOneRow) {
   EXPECT_EQ(screen.ScrollCount(), 0u);
 }
 
+// A line that once reached the next row and then shrank back so its last
+// character stands in column 80 ends on that character's row, as if it had
+// never grown: Enter goes down one row from there, never two.
+struct ShrunkLineCase {
+  const char* name;
+  int row;
+  int column;
+  const char* prompt;
+  std::vector<Key> keys;  // Enter follows
+  std::size_t length;
+  int row_after;
+  int scrolls;
+};
+
+class ShrunkLineTest : public ConsoleTest, public ::testing::WithParamInterface<ShrunkLineCase> {};
+
+TEST_P(ShrunkLineTest, EnterGoesDownOneRowFromTheRowTheLineEndsOn) {
+  const ShrunkLineCase& c = GetParam();
+  console.SetCursor(c.row, c.column);
+  Press(c.keys);
+  terminal.Press(kEnterKey);
+  EXPECT_EQ(console.ReadLine(c.prompt).size(), c.length);
+  EXPECT_EQ(screen.Row(), c.row_after);
+  EXPECT_EQ(screen.Column(), 1);
+  EXPECT_EQ(screen.ScrollCount(), static_cast<std::uint64_t>(c.scrolls));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShrunkLineTest,
+    ::testing::Values(ShrunkLineCase{"BackspacedToAFullRow", 15, 1, "",
+                                     Script({std::string(81, 'a').c_str(), kBackspace}), 80, 16, 0},
+                      ShrunkLineCase{"RightPastColumn80ThenBackspace", 15, 1, "",
+                                     Script({std::string(80, 'a').c_str(), kRight, kBackspace}), 80,
+                                     16, 0},
+                      ShrunkLineCase{"EmptyAfterAPromptEndingInColumn80", 5, 76, "12345",
+                                     Script({"x", kBackspace}), 0, 6, 0},
+                      ShrunkLineCase{"FullRowOnTheBottomScrollsOnlyOnce", 25, 1, "",
+                                     Script({std::string(81, 'a').c_str(), kBackspace}), 80, 25,
+                                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConsoleTest, LineWrappingOffTheBottomScrollsOnlyTheWindow) {
   LabelRows();
   console.SetTextWindow(3, 25);
