@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/menu.hpp"
+#include "console/fatal.hpp"
 #include "console/keys.hpp"
 
 namespace verdant {
@@ -26,8 +27,8 @@ void WriteItem(Console& console, const MenuTable& items, int position, int colum
   if (highlighted) console.SetColors(kItemForeground, kItemBackground);
 }
 
+// Top to bottom, in the colours in effect (15 on 4) but for the bar.
 void DrawItems(Console& console, const MenuTable& items, int column, int highlighted_index) {
-  console.SetColors(kItemForeground, kItemBackground);
   for (int position = 1; position <= static_cast<int>(items.size()); ++position) {
     WriteItem(console, items, position, column, position - 1 == highlighted_index);
   }
@@ -47,18 +48,15 @@ std::string NextKey(Console& console) {
 }  // namespace
 
 void MenuSelector(Console& console, const MenuTable& items, float& choice, float column_base) {
+  // A menu without items has nothing to draw and nothing to choose.
+  if (items.empty()) FatalReport(kIllegalFunctionCall);
   const int n = static_cast<int>(items.size());
   const int column = static_cast<int>(std::lround(column_base + 5));
   int highlighted = 0;
 
-  // The first drawing starts with the bar on item 1.
-  console.SetCursor(kFirstItemRow, column);
-  console.SetColors(kBarForeground, kBarBackground);
-  console.PutText(ItemLine(items, 1), true);
-  console.SetColors(kItemForeground, kItemBackground);
-  for (int position = 2; position <= n; ++position) {
-    WriteItem(console, items, position, column, false);
-  }
+  // The first drawing starts with the bar on item 1; the bar's line sets
+  // 15 on 4 back for the lines below it.
+  DrawItems(console, items, column, highlighted);
 
   for (;;) {
     std::string key = NextKey(console);

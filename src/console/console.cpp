@@ -13,7 +13,6 @@
 namespace verdant {
 namespace {
 
-constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 constexpr std::string_view kOverflowNotice = "Overflow";
 constexpr std::string_view kRedoNotice = "Redo from start";
 constexpr std::string_view kModuleName = "VERDANT";

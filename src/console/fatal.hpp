@@ -51,8 +51,10 @@ class TerminalGone : public std::exception {
   int exit_status_;
 };
 
+// The report of an operation called with arguments it cannot act on.
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+
 // Ends the program through the fatal report with the given message.
-[[noreturn]] void FatalReport(std::string_view message,
-                              CodePlace where = CodePlace::Here());
+[[noreturn]] void FatalReport(std::string_view message, CodePlace where = CodePlace::Here());
 
 }  // namespace verdant

@@ -6,6 +6,7 @@
 #include "app/menu.hpp"
 #include "app/screens.hpp"
 #include "app_fixture.hpp"
+#include "console/fatal.hpp"
 #include "console/keys.hpp"
 
 namespace verdant::testing {
@@ -100,6 +101,20 @@ TEST(MenuSelector, WaitsForKeysWithoutTakingMoreThanItNeeds) {
   MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
   EXPECT_EQ(choice, 3.0f);
   EXPECT_EQ(f.keys.KeysLeft(), 1u);  // the "x" stays queued for whatever reads next
+}
+
+TEST(MenuSelector, AnEmptyTableIsAnIllegalFunctionCall) {
+  ConsoleFixture f;
+  MainScreen(f.console);
+  f.keys.Type("\r");
+  float choice = 0;
+  try {
+    MenuSelector(f.console, MenuTable{}, choice, MenuColumnBase);
+    FAIL() << "returned " << choice;
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "Illegal function call");
+  }
+  EXPECT_EQ(choice, 0.0f);
 }
 
 }  // namespace
