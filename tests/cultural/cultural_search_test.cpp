@@ -188,5 +188,13 @@ TEST_F(CulturalSearchTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDraw
   EXPECT_TRUE(ScreenUntouched(screen));
 }
 
+TEST_F(CulturalSearchTest, LongSearchTextIsOverwrittenByTheHint) {
+  WriteCulturalFile({});
+  keys.Type(std::string(50, 'q') + "\r");
+  RunUntilTheKeysRunOut();
+  EXPECT_EQ(RowText(screen, 1), "Searching for " + std::string(44, 'Q') + "(PRINT SCRN) to print ");
+  EXPECT_TRUE(CellsShow(screen, 2, 25, "Cultural Information", 14, 1));
+}
+
 }  // namespace
 }  // namespace verdant::testing

@@ -169,5 +169,22 @@ TEST_F(FlowerListingTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn
   EXPECT_TRUE(ScreenUntouched(screen));
 }
 
+TEST_F(FlowerListingTest, FourRowRecordBegunOnRow22ScrollsTheListBelowTheCaption) {
+  std::vector<CulturalRecord> records = Numbered(20);
+  // Names of 20 or more characters push the next field a row down each time.
+  records[19] =
+      Plant(std::string(25, 'c'), "PERENNIAL", std::string(25, 'b'), std::string(25, 'r'));
+  WriteCulturalFile(records);
+  keys.Type("y\r");
+  RunUntilTheKeysRunOut();
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Plant 2", 12, 1));  // Plant 1 scrolled away
+  EXPECT_TRUE(CellsShow(screen, 21, 1, std::string(25, 'c'), 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(25, 'b'), 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(25, 'r'), 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, 14, 1));
+}
+
 }  // namespace
 }  // namespace verdant::testing

@@ -139,5 +139,36 @@ TEST_F(ReadSearchTextTest, GivesTheTextAsPromptInputShapesIt) {
   }
 }
 
+// Enter's line end then falls on row 25 and scrolls the whole screen a row.
+TEST_F(ReadSearchTextTest, LongAnswerWrapsOntoRow25) {
+  const std::string answer = std::string(41, 'a') + "bcd";
+  keys.Type(answer + "\r");
+  EXPECT_EQ(ReadSearchText(console), answer);
+  EXPECT_TRUE(CellsShow(screen, 17, 16, kFullBar, 15, 4));
+  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(41, 'a'), 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "bcd", 14, 1));
+  EXPECT_EQ(screen.Row(), 25);
+}
+
+// The refusal's line ends fall on rows 25 of the full-screen window, so the
+// whole screen, box included, moves up two rows before the answer is asked
+// for again.
+TEST_F(ReadSearchTextTest, RefusedAnswerScrollsTheScreenAndAsksAgainOnRow25) {
+  keys.Type("rose, lily\r");
+  EXPECT_THROW(ReadSearchText(console), ScriptExhausted);
+  EXPECT_TRUE(CellsShow(screen, 16, 16, kFullBar, 15, 4));
+  EXPECT_TRUE(CellsShow(screen, 17, 16, Framed(kWindows[0].lines[0]), 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 21, 16, kLowerBar, 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 22, 40, "rose, lily", 14, 1));
+  EXPECT_EQ(TrimmedRow(screen, 23), "");  // the refusal's own blank line
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", 14, 1));
+  EXPECT_EQ(screen.Row(), 25);
+  EXPECT_EQ(screen.Column(), 1);
+
+  keys.Type("rose\r");
+  SearchWindow(console, 1);
+  EXPECT_EQ(ReadSearchText(console), "rose");
+}
+
 }  // namespace
 }  // namespace verdant::testing

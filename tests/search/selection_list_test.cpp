@@ -229,5 +229,27 @@ TEST_F(SelectionListTest, ExactFitLightColorSeasonStaysOnItsLine) {
   EXPECT_EQ(TrimmedRow(screen, 4), "");
 }
 
+TEST_F(SelectionListTest, RefusedPauseAnswerAsksAgainOnRow25AndTheListGoesOn) {
+  Header();
+  keys.Type("a,b\r");
+  EXPECT_THROW(Rows(OneLineRows(20)), ScriptExhausted);
+  // The refusal scrolled only rows 3 to 25: the heading stays.
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(kContinue) + "a,b", 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 25, 1, kContinue, 15, 1));
+
+  console.SetTextWindow(1, 25);
+  Header();
+  keys.Type("a,b\r\r\r");
+  Rows(OneLineRows(20));
+  Rows({Plant("Next", "BULB")});
+  SelectionTallies(console, tally);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Next", 12, 1));
+  EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
+}
+
 }  // namespace
 }  // namespace verdant::testing

@@ -196,5 +196,15 @@ TEST_F(TextSearchTest, EmptyFileListsNothing) {
   EXPECT_TRUE(CellsShow(screen, 24, 20, "* Press Enter to continue *", 14, 1));
 }
 
+TEST_F(TextSearchTest, PlantAppendedJustBeforeIsFoundLast) {
+  WriteSortFile(kPlants);
+  files.OpenForAppending(kSortFileName);  // left open, as the add-flower loop leaves it
+  files.AppendSortRecord({"Sun", 30, "Sunflower / Helianthus", "Border", "ANNUAL"});
+  keys.Type("border\r\r");
+  TextSearch(console, files, 2);
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Rose / Rosa", "Daffodil / Narcissus",
+                                                     "Sunflower / Helianthus"}));
+}
+
 }  // namespace
 }  // namespace verdant::testing
