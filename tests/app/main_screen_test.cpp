@@ -58,6 +58,10 @@ TEST(MainScreen, DrawsTitleAndMenuBoxesCellByCell) {
   for (const ExpectedRow& expected : rows) {
     EXPECT_EQ(RowText(f.screen, expected.row), expected.text) << "row " << expected.row;
   }
+  for (int row = 11; row <= 21; ++row) {
+    EXPECT_EQ(RowText(f.screen, row), Padded(16, kBlock + std::string(45, ' ') + kBlock + kShade2))
+        << "row " << row;
+  }
   EXPECT_EQ(RowText(f.screen, 3, 23, 23), "*");
   EXPECT_EQ(RowText(f.screen, 3, 54, 54), "*");
   EXPECT_EQ(RowText(f.screen, 4, 36, 42), "VERDANT");
@@ -82,6 +86,25 @@ TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
   for (int row = 10; row <= 23; ++row) EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, 15, 4));
   EXPECT_TRUE(ColorsAre(f.screen, 24, 18, 64, 15, 4));
   EXPECT_TRUE(ColorsAre(f.screen, 25, 1, 80, 15, 1));
+
+  // Every cell: a box with its shadow, or the blue around them.
+  struct Area {
+    int first_row, last_row, first_column, last_column, background;
+  };
+  const Area boxes[] = {{2, 2, 16, 62, 0}, {3, 6, 16, 64, 0},   {7, 7, 18, 64, 0},
+                        {9, 9, 16, 62, 4}, {10, 23, 16, 64, 4}, {24, 24, 18, 64, 4}};
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      int background = 1;
+      for (const Area& box : boxes) {
+        if (row >= box.first_row && row <= box.last_row && column >= box.first_column &&
+            column <= box.last_column) {
+          background = box.background;
+        }
+      }
+      EXPECT_TRUE(ColorsAre(f.screen, row, column, column, 15, background));
+    }
+  }
 
   EXPECT_EQ(f.screen.Foreground(), 14);
   EXPECT_EQ(f.screen.Background(), 1);
