@@ -17,8 +17,12 @@ from tmux_screen import (
     BLACK,
     BLUE,
     BRIGHT_WHITE,
+    LIGHT_GREEN,
+    LIGHT_MAGENTA,
+    LIGHT_RED,
     RED,
     WHITE,
+    YELLOW,
     Picture,
     Screen,
     ScreenAssertions,
@@ -124,6 +128,144 @@ def rows_starting_with(screen: Screen, text: str) -> list[int]:
 
 def rows_holding(screen: Screen, text: str) -> list[int]:
     return [row for row in range(1, screen.rows + 1) if text in screen.text(row)]
+
+
+# ---------------------------------------------------------------------------
+# The data files
+# ---------------------------------------------------------------------------
+
+
+def record_line(*fields) -> bytes:
+    """One written line: texts in double quotes, integers bare, CR LF."""
+    written = [str(f) if isinstance(f, int) else f'"{f}"' for f in fields]
+    return (",".join(written) + "\r\n").encode("cp437")
+
+
+# ---------------------------------------------------------------------------
+# The search prompt window over the main screen
+# ---------------------------------------------------------------------------
+
+WINDOW_COLOURS = (LIGHT_GREEN, BLACK)
+WINDOW_CONTENT_WIDTH = 45
+WINDOW_LOWER_BAR = "█" + "▄" * WINDOW_CONTENT_WIDTH + "█▓▓"
+WINDOW_ANSWER_ROW = 24
+WINDOW_ANSWER_COLUMN = 40
+WINDOW_ANSWER_COLOURS = (YELLOW, BLUE)
+
+# Per menu choice: the four framed lines (blanks before the text, the text)
+# and whether the window closes with the lower bar rather than a full one.
+SEARCH_WINDOWS = {
+    1: (((14, "Enter a string for"), (6, "'Common or Botanical Name' Search"), None, None), True),
+    4: (((15, "Enter a Range"), (9, "example  12  24 for inches"), None, None), True),
+    5: (
+        ((2, "To View Cultural Information for a Flower"), (11, "Enter Search String by"),
+         (17, "Flower Name"), None),
+        False,
+    ),
+    6: (
+        ((2, "Press ( Y ) to View Listing of Flowers in"), (15, "this DataBase"),
+         (5, "Press ENTER to return to Main Menu"), None),
+        False,
+    ),
+}  # fmt: skip
+
+
+def _framed_line(content) -> str:
+    blanks, text = content or (0, "")
+    return "█" + (" " * blanks + text).ljust(WINDOW_CONTENT_WIDTH) + "█▓▓"
+
+
+def search_window_screen(choice: int, answer: str = "") -> Picture:
+    """The main screen with the prompt window of a choice drawn over it and
+    the answer typed so far in its shadow row."""
+    picture = main_screen(1)
+    lines, lower_bar = SEARCH_WINDOWS[choice]
+    picture.put(SEARCH_WINDOW_TOP_ROW, BOX_COLUMN, SEARCH_WINDOW_TOP, BRIGHT_WHITE, RED)
+    for row, content in enumerate(lines, start=SEARCH_WINDOW_TOP_ROW + 1):
+        picture.put(row, BOX_COLUMN, _framed_line(content), *WINDOW_COLOURS)
+    closing = WINDOW_LOWER_BAR if lower_bar else SEARCH_WINDOW_TOP
+    picture.put(SEARCH_WINDOW_TOP_ROW + 5, BOX_COLUMN, closing, *WINDOW_COLOURS)
+    picture.put(WINDOW_ANSWER_ROW, SHADOW_COLUMN, SHADOW, *WINDOW_COLOURS)
+    if answer:
+        picture.put(WINDOW_ANSWER_ROW, WINDOW_ANSWER_COLUMN, answer, *WINDOW_ANSWER_COLOURS)
+    return picture
+
+
+# ---------------------------------------------------------------------------
+# The result lists
+# ---------------------------------------------------------------------------
+
+PRINT_HINT = "(PRINT SCRN) to print"
+PRINT_HINT_COLUMN = 59
+HINT_COLOURS = (LIGHT_RED, BLUE)
+HEADING_COLOURS = (YELLOW, BLUE)
+CAPTION_COLOURS = (BRIGHT_WHITE, BLUE)
+PAUSE_ROW = 24
+
+# The foreground of a row by its Class field, compared exactly.
+CLASS_FOREGROUNDS = {"ANNUAL": LIGHT_MAGENTA, "BULB": LIGHT_RED, "PERENNIAL": LIGHT_GREEN}
+CLASS_WORDS = {"ANNUAL": "Annual", "BULB": "Bulb", "PERENNIAL": "Perennial"}
+FIRST_LIST_ROW = 3
+
+SELECTION_CAPTION = "Class    Height  Best/Other Uses  Common/Botanical Name  Light/Color/Season"
+SELECTION_PAUSE = "* Press Enter to continue *"
+SELECTION_PAUSE_COLUMN = 20
+
+
+def list_heading(title: str, caption: str) -> Picture:
+    """A blue screen with a list's title, print hint and column caption."""
+    picture = Picture(fg=YELLOW, bg=BLUE)
+    if title:
+        picture.put(1, 1, title, *HEADING_COLOURS)
+    picture.put(1, PRINT_HINT_COLUMN, PRINT_HINT, *HINT_COLOURS)
+    picture.put(2, 1, caption, *CAPTION_COLOURS)
+    return picture
+
+
+def selection_list(title: str, records: list[tuple]) -> Picture:
+    """A search's list of sort records (light, height, names, uses, class),
+    each fitting on one row, then its class tallies and the closing prompt."""
+    picture = list_heading(title, SELECTION_CAPTION)
+    tally = {name: 0 for name in CLASS_WORDS}
+    row = FIRST_LIST_ROW
+    for light, height, names, uses, kind in records:
+        colours = (CLASS_FOREGROUNDS[kind], BLUE)
+        tally[kind] += 1
+        cells = ((1, CLASS_WORDS[kind]), (11, f"{height:2}"), (18, uses), (35, names), (58, light))
+        for column, text in cells:
+            picture.put(row, column, text, *colours)
+        row += 1
+    tallies = (
+        f"Annuals selected: {tally['ANNUAL']}  Bulbs: {tally['BULB']} "
+        f"Perennials: {tally['PERENNIAL']} "
+    )
+    picture.put(row, 1, tallies, *HEADING_COLOURS)
+    picture.put(PAUSE_ROW, SELECTION_PAUSE_COLUMN, SELECTION_PAUSE, *HEADING_COLOURS)
+    return picture
+
+
+LISTING_CAPTION = "Common Name         Botanical Name      Refer To            Class"
+LISTING_COLUMNS = (1, 20, 40, 60)
+LISTING_PAGE_PAUSE = "* Press Enter To Continue *"
+LISTING_PAGE_PAUSE_COLUMN = 25
+LISTING_END_PAUSE = "*Press Enter to Continue*"
+LISTING_END_PAUSE_COLUMN = 20
+
+
+def listing_page(rows: list[tuple], last_page: bool) -> Picture:
+    """One page of the flower listing: (common name, botanical name, refer
+    to, class) per row, each in its class colour, then the page's pause (14
+    on 1) or, on the last page, the closing pause (15 on 1)."""
+    picture = list_heading("", LISTING_CAPTION)
+    for row, fields in enumerate(rows, start=FIRST_LIST_ROW):
+        colours = (CLASS_FOREGROUNDS[fields[-1]], BLUE)
+        for column, text in zip(LISTING_COLUMNS, fields):
+            picture.put(row, column, text, *colours)
+    if last_page:
+        picture.put(PAUSE_ROW, LISTING_END_PAUSE_COLUMN, LISTING_END_PAUSE, *CAPTION_COLOURS)
+    else:
+        picture.put(PAUSE_ROW, LISTING_PAGE_PAUSE_COLUMN, LISTING_PAGE_PAUSE, *HEADING_COLOURS)
+    return picture
 
 
 def verdant_binary() -> Path:
