@@ -9,7 +9,8 @@
 namespace verdant {
 namespace {
 
-constexpr int kFormForeground = 14;  // yellow
+// Each plant's cultural form starts on a screen cleared in yellow on blue.
+constexpr int kClearedScreenForeground = 14;
 constexpr int kQuestionRow = 25;
 constexpr int kQuestionColumn = 10;
 constexpr std::string_view kAnotherFlowerQuestion =
@@ -20,7 +21,7 @@ constexpr std::string_view kAnotherFlowerQuestion =
 void AddOneFlower(Console& console, DataFiles& files, CulturalRecord& cultural, SortRecord& sort) {
   files.CloseAllFiles();
   files.OpenForAppending(kCulturalFileName);
-  console.SetColors(kFormForeground, entry::kFormBackground);
+  console.SetColors(kClearedScreenForeground, entry::kFormBackground);
   console.ClearWindow();
   CulturalForm(console, cultural);
   files.AppendCulturalRecord(cultural);
