@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "data/file_errors.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -82,6 +84,12 @@ const FieldCase kFieldCases[] = {
      {"ab"}},
     {"QuotedFieldWithoutClosingQuote", "\"abc, def", "T", {"abc, def"}},
     {"BytesAfterClosingQuoteStartTheNextField", "\"ab\"cd,\"e\"", "TTT", {"ab", "cd", "e"}},
+    {"BlanksInsideQuotesStay", "\"  a, b  \",\"\"", "TT", {"  a, b  ", ""}},
+    {"BlanksThenCrLfAfterClosingQuote", "\"a\"  \r\n\"b\"\r\n", "TT", {"a", "b"}},
+    {"BlanksAfterTheLastClosingQuoteEndTheData", "\"a\"   ", "T", {"a"}},
+    {"LoneCrAfterClosingQuote", "\"a\"\r\"b\"", "TT", {"a", "b"}},
+    {"CrAfterClosingQuoteTakesOnlyOneCr", "\"a\"\r\r\n\"b\"", "TTT", {"a", "", "b"}},
+    {"LfCrLfBeforeAQuotedTextIsSkipped", "\"a\"\n\r\n\"b\"\r\n", "TT", {"a", "b"}},
     {"BlanksAroundFields", "   \"a\"  ,  5  ,  b  \r\n", "TIT", {"a", "5", "b"}},
     {"EmptyQuotedAndEmptyUnquoted", "\"\",,\r\n", "TTT", {"", "", ""}},
     {"UnquotedTextIsTrimmed", "\t  plain text \t  ,x", "TT", {"plain text \t", "x"}},
@@ -90,6 +98,12 @@ const FieldCase kFieldCases[] = {
     {"CrEndsUnquotedText", "ab\r\ncd", "TT", {"ab", "cd"}},
     {"LfInUnquotedTextIsSkipped", "ab\ncd,x", "TT", {"abcd", "x"}},
     {"CrAfterLfContinuesUnquotedText", "ab\n\rcd,x", "TT", {"abcd", "x"}},
+    {"SecondCrAfterLfEndsUnquotedText", "ab\n\r\rcd", "TT", {"ab", "cd"}},
+    {"EndMarkInsideUnquotedText",
+     "ab\x1a"
+     "cd,x",
+     "T",
+     {"ab"}},
     {"NulBytesAreDropped",
      "\"a\0b\",1\0"
      "2,c\0d"s,
@@ -102,6 +116,12 @@ const FieldCase kFieldCases[] = {
     {"IntegerWithTrailingLetters", "12ab,", "I", {"12"}},
     {"QuotedHeightReadsZero", "\"18\",\"x\"", "IT", {"0", "x"}},
     {"IntegerLfCountsAsBlank", "1\n8,", "I", {"18"}},
+    {"IntegerTabBetweenDigits", "1\t8,", "I", {"18"}},
+    {"IntegerCrAfterLfIsSkipped", "1\n\r8,\"x\"", "IT", {"18", "x"}},
+    {"IntegerBlankAfterLfEndsTheField", "1\n 8,", "II", {"1", "8"}},
+    {"IntegerBlanksThenCrLf", "18  \r\n\"x\"", "IT", {"18", "x"}},
+    {"IntegerBlankLeavesLfUnread", "18 \n\"x\"", "IT", {"18", "x"}},
+    {"IntegerHalvesAwayFromOddRoundToEven", "1.5,-1.5,-32768.5", "III", {"2", "-2", "-32768"}},
     {"IntegerHalvesRoundToEven", "2.5,3.5,-2.5,0.5,1.49", "IIIII", {"2", "4", "-2", "0", "1"}},
     {"IntegerExponents", "1.5E2,1D1,-2e0,", "III", {"150", "10", "-2"}},
     {"IntegerSignsAndZeros", "-0,+7,00042,-", "IIII", {"0", "7", "42", "0"}},
@@ -211,6 +231,33 @@ TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
   EXPECT_EQ((*reader).ReadTextField(), long_text);
   EXPECT_EQ((*reader).ReadTextField(), long_text);
   EXPECT_TRUE((*reader).AtEndOfData());
+}
+
+// A descriptor the system refuses to read from: a directory, or a file
+// opened for writing only.
+TEST(FieldReading, RefusedReadEndsWithTheAccessError) {
+  testing::TempFolder folder;
+  folder.Write("data", "\"a\"\r\n");
+  const struct {
+    std::string_view name;
+    std::filesystem::path path;
+    int flags;
+  } kRefusedReads[] = {
+      {"directory", folder.Path(), O_RDONLY | O_DIRECTORY},
+      {"write-only file", folder.Path() / "data", O_WRONLY},
+  };
+  for (const auto& [name, path, flags] : kRefusedReads) {
+    const int fd = ::open(path.c_str(), flags);
+    ASSERT_GE(fd, 0) << name;
+    LineReader reader(fd, kReadBufferSize);
+    try {
+      reader.AtEndOfData();
+      ADD_FAILURE() << name << ": no failure";
+    } catch (const FatalError& failure) {
+      EXPECT_EQ(failure.Message(), kAccessErrorMessage) << name;
+    }
+    ::close(fd);
+  }
 }
 
 TEST(FieldReading, TextStorageIsReusedAndReplaced) {

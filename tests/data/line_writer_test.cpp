@@ -1,13 +1,17 @@
 // The written line and where appended lines go.
 #include "data/line_writer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/fatal.hpp"
 #include "data/data_files.hpp"
+#include "data/file_errors.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -68,6 +72,7 @@ const AppendCase kAppendCases[] = {
     {"EndMarkAtTheEndIsOverwritten", kLine + "\x1a", kLine + kPlantLine},
     {"EndMarkAloneIsOverwritten", "\x1a", kPlantLine},
     {"FirstEndMarkInTheLast128Bytes", kLine + "\x1ahidden\x1a", kLine + kPlantLine},
+    {"ShortFileIsSearchedFromItsFirstByte", "\x1a" + kLine + kLine, kPlantLine},
     {"EndMarkExactly128BytesFromTheEnd", "\x1a" + k127Bytes, kPlantLine},
     {"EndMarkFurtherBackIsKept", "\x1a" + k127Bytes + "q", "\x1a" + k127Bytes + "q" + kPlantLine},
 };
@@ -86,6 +91,23 @@ TEST_P(AppendPosition, PutsTheLineWhereTheDataEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AppendPosition, ::testing::ValuesIn(kAppendCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The system refuses to write through a descriptor opened for reading only.
+TEST(RefusedWrite, EndsWithTheAccessErrorAndLeavesTheFile) {
+  testing::TempFolder folder;
+  folder.Write(kSortFileName, kLine);
+  const int fd = ::open((folder.Path() / kSortFileName).c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const LineField fields[] = {"Sun", std::int16_t{18}};
+  try {
+    WriteRecordLine(fd, fields);
+    ADD_FAILURE() << "no failure";
+  } catch (const FatalError& failure) {
+    EXPECT_EQ(failure.Message(), kAccessErrorMessage);
+  }
+  ::close(fd);
+  EXPECT_EQ(folder.Read(kSortFileName), kLine);
+}
 
 class Appending : public ::testing::Test {
  protected:
