@@ -12,15 +12,17 @@
 #include "console/fatal.hpp"
 #include "console/number_parse.hpp"
 #include "data/file_errors.hpp"
+#include "data/line_format.hpp"
 
 namespace verdant {
 namespace {
 
-constexpr char kQuote = '"';
-constexpr char kComma = ',';
+using line_format::kCarriageReturn;
+using line_format::kEndOfDataMark;
+using line_format::kFieldSeparator;
+using line_format::kLineFeed;
+using line_format::kQuote;
 constexpr char kBlank = ' ';
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
 constexpr char kNul = '\0';
 
 // The bytes dropped from the start of an unquoted text.
@@ -69,7 +71,7 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
   while (next != end && next - digits < kMostDigits && *next >= '0' && *next <= '9') {
     magnitude = magnitude * 10 + (*next++ - '0');
   }
-  if (next == digits || next == end || *next != kComma) return std::nullopt;
+  if (next == digits || next == end || *next != kFieldSeparator) return std::nullopt;
   const std::int32_t value = negative ? -magnitude : magnitude;
   if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
   return PlainInteger{static_cast<std::int16_t>(value), next + 1};
@@ -165,13 +167,13 @@ void LineReader::ConsumeLineFeedAfterCarriageReturn() {
 // After a closing quote, or the blank that ends an integer: a comma or a line
 // end belongs to this field; any other byte starts the next one.
 void LineReader::ConsumeFieldEnd() {
-  if (next_ != end_ && *next_ == kComma) {  // the usual case, without the general steps
+  if (next_ != end_ && *next_ == kFieldSeparator) {  // the usual case, without the general steps
     ++next_;
     return;
   }
   SkipBlanks();
   if (!HasByte()) return;
-  if (*next_ == kComma) {
+  if (*next_ == kFieldSeparator) {
     ++next_;
   } else if (*next_ == kCarriageReturn) {
     ++next_;
@@ -197,7 +199,7 @@ void LineReader::CollectUnquoted(std::string& value, UnquotedRules rules) {
   bool after_line_feed = false;
   while (HasByte()) {
     const char c = *next_++;
-    if (c == kComma) return;
+    if (c == kFieldSeparator) return;
     if (c == kCarriageReturn) {
       if (!after_line_feed) {
         ConsumeLineFeedAfterCarriageReturn();

@@ -15,9 +15,6 @@ namespace verdant {
 inline constexpr std::string_view kInputPastEndMessage = "Input past end of file";
 inline constexpr std::string_view kOverflowMessage = "Overflow";
 
-// Byte 26 (Ctrl-Z): where the data of a file ends, even if more bytes follow.
-inline constexpr char kEndOfDataMark = '\x1a';
-
 // Large enough that a read() call costs little next to parsing its bytes,
 // small enough to stay in the second-level cache.
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 18;

@@ -11,14 +11,15 @@
 #include <cstring>
 
 #include "data/file_errors.hpp"
-#include "data/line_reader.hpp"
+#include "data/line_format.hpp"
 
 namespace verdant {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kQuote = '"';
-constexpr char kFieldSeparator = ',';
+using line_format::kEndOfDataMark;
+using line_format::kFieldSeparator;
+using line_format::kLineEnd;
+using line_format::kQuote;
 
 // How far back from the end a byte 26 still marks the append position.
 constexpr off_t kEndMarkSearchLength = 128;
