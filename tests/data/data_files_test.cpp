@@ -18,6 +18,7 @@
 #include "console/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
+#include "failure_of.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -27,16 +28,8 @@ namespace fs = std::filesystem;
 
 const std::string kLine = "\"Sun\",18,\"Tulip\",\"Border\",\"BULB\"\r\n";
 
-// Runs the failing step and gives the message it ended the program with.
-template <typename Step>
-std::string FailureOf(Step step) {
-  try {
-    step();
-  } catch (const FatalError& failure) {
-    return failure.Message();
-  }
-  return "(no failure)";
-}
+using testing::FailureOf;
+using testing::kDidNotFail;
 
 std::vector<SortRecord> ReadSortFile(const fs::path& folder) {
   DataFiles files(folder);
@@ -79,7 +72,7 @@ TEST_P(ReadLoop, HandsOverEveryRecordUpToTheEndOfData) {
   const std::string failure =
       FailureOf([&] { files.ForEachSortRecord([&](const SortRecord&) { ++records; }); });
   EXPECT_EQ(records, GetParam().records);
-  EXPECT_EQ(failure, GetParam().failure.empty() ? "(no failure)" : GetParam().failure);
+  EXPECT_EQ(failure, GetParam().failure.empty() ? kDidNotFail : GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLoop, ::testing::ValuesIn(kLoopCases),
@@ -246,7 +239,7 @@ TEST_F(AppendFaults, DiskFullLeavesNoPartOfTheLine) {
     const rlimit limit{kLine.size() + 10, kLine.size() + 10};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const std::string failure = FailureOf([&] { files.AppendSortRecord(NumberedPlant(1, 1)); });
-    if (failure == "(no failure)") return kNoFailure;
+    if (failure == kDidNotFail) return kNoFailure;
     return failure == kDiskFullMessage ? kFailedAsExpected : kFailedOtherwise;
   });
   EXPECT_EQ(ExitStatusOf(child), kFailedAsExpected);
@@ -281,7 +274,7 @@ TEST_F(AppendFaults, KilledWriterLeavesWholeLines) {
   const std::string bytes = folder_.Read(kSortFileName);
   ASSERT_TRUE(bytes.ends_with("\r\n"));
   std::vector<SortRecord> records;
-  ASSERT_EQ(FailureOf([&] { records = ReadSortFile(folder_.Path()); }), "(no failure)");
+  ASSERT_EQ(FailureOf([&] { records = ReadSortFile(folder_.Path()); }), kDidNotFail);
   ASSERT_GE(static_cast<int>(records.size()), appended + 1);
   ASSERT_LE(static_cast<int>(records.size()), appended + 2);
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -309,7 +302,7 @@ TEST_F(AppendFaults, TwoWritersAtOnceLoseNoLine) {
         }
         files.CloseAllFiles();
       });
-      return failure == "(no failure)" ? kSucceeded : kFailedOtherwise;
+      return failure == kDidNotFail ? kSucceeded : kFailedOtherwise;
     }));
   }
   ::close(gate[0]);

@@ -15,6 +15,7 @@
 
 #include "console/fatal.hpp"
 #include "data/file_errors.hpp"
+#include "failure_of.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -250,12 +251,7 @@ TEST(FieldReading, RefusedReadEndsWithTheAccessError) {
     const int fd = ::open(path.c_str(), flags);
     ASSERT_GE(fd, 0) << name;
     LineReader reader(fd, kReadBufferSize);
-    try {
-      reader.AtEndOfData();
-      ADD_FAILURE() << name << ": no failure";
-    } catch (const FatalError& failure) {
-      EXPECT_EQ(failure.Message(), kAccessErrorMessage) << name;
-    }
+    EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
     ::close(fd);
   }
 }

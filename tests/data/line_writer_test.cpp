@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fatal.hpp"
 #include "data/data_files.hpp"
 #include "data/file_errors.hpp"
+#include "failure_of.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -99,12 +99,7 @@ TEST(RefusedWrite, EndsWithTheAccessErrorAndLeavesTheFile) {
   const int fd = ::open((folder.Path() / kSortFileName).c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   const LineField fields[] = {"Sun", std::int16_t{18}};
-  try {
-    WriteRecordLine(fd, fields);
-    ADD_FAILURE() << "no failure";
-  } catch (const FatalError& failure) {
-    EXPECT_EQ(failure.Message(), kAccessErrorMessage);
-  }
+  EXPECT_EQ(testing::FailureOf([&] { WriteRecordLine(fd, fields); }), kAccessErrorMessage);
   ::close(fd);
   EXPECT_EQ(folder.Read(kSortFileName), kLine);
 }
