@@ -6,13 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace verdant {
 
+// A number exactly as written: its value is digits x 10^exponent, negated
+// when negative. Kept in decimal so that rounding never works on an
+// approximation ("2.50000000000000001" is above one half).
 struct ParsedNumber {
-  double value = 0;     // 0 when no number was found
-  std::size_t end = 0;  // where the text after the number begins
+  bool negative = false;
+  std::string digits;      // the mantissa's digits, point removed; empty: no number
+  long long exponent = 0;  // the power of ten the digits are scaled by
+  std::size_t end = 0;     // where the text after the number begins
 };
 
 // Reads one number from the start of text as far as it goes. Blanks, tabs and
@@ -23,7 +29,7 @@ ParsedNumber ParseNumber(std::string_view text);
 
 // Rounds to the nearest whole number, halfway values to the even neighbour;
 // empty when the result lies outside -32768 to 32767.
-std::optional<std::int16_t> RoundToInteger(double value);
+std::optional<std::int16_t> RoundToInteger(const ParsedNumber& number);
 
 // True for the bytes skipped between the characters of a number.
 constexpr bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }

@@ -46,7 +46,7 @@ Answer<std::string> ParseTextAnswer(std::string_view line) {
 Answer<std::int16_t> ParseIntegerAnswer(std::string_view line) {
   const std::size_t start = SkipBlanks(line, 0);
   const ParsedNumber number = ParseNumber(line.substr(start));
-  const auto rounded = RoundToInteger(number.value);
+  const auto rounded = RoundToInteger(number);
   if (!rounded) return {AnswerVerdict::Overflow, 0};
   return TakenIfNothingFollows(line, start + number.end, *rounded);
 }

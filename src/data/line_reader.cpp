@@ -119,7 +119,7 @@ std::int16_t LineReader::ReadIntegerField() {
   integer_text_.clear();
   // LF bytes stay in the text: the number notation reads them as blanks.
   CollectUnquoted(integer_text_, {.blank_ends_field = true, .keeps_line_feeds = true});
-  const auto value = RoundToInteger(ParseNumber(integer_text_).value);
+  const auto value = RoundToInteger(ParseNumber(integer_text_));
   if (!value) FatalReport(kOverflowMessage);
   return *value;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <optional>
 #include <string>
 
 namespace verdant {
@@ -11,16 +11,16 @@ namespace {
 struct ParseCase {
   const char* name;
   const char* text;
-  double value;
+  std::optional<std::int16_t> rounded;  // the integer the number rounds to
   std::size_t end;
 };
 
 class ParseNumberTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseNumberTest, ReadsAsFarAsTheNumberGoes) {
+TEST_P(ParseNumberTest, ReadsAsFarAsTheNumberGoesAndRoundsHalfToEven) {
   const ParseCase& c = GetParam();
   const ParsedNumber parsed = ParseNumber(c.text);
-  EXPECT_DOUBLE_EQ(parsed.value, c.value);
+  EXPECT_EQ(RoundToInteger(parsed), c.rounded);
   EXPECT_EQ(parsed.end, c.end);
 }
 
@@ -32,37 +32,48 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BlanksBetweenDigits", "1 8", 18, 3},
         ParseCase{"TabsAndLineFeedsBetweenDigits", "1\t2\n3", 123, 5},
         ParseCase{"StopsAtAWord", "3 feet", 3, 1}, ParseCase{"StopsAtAComma", "12,5", 12, 2},
-        ParseCase{"Negative", "-4", -4, 2}, ParseCase{"SignThenBlank", "- 4", -4, 3},
-        ParseCase{"Fraction", "2.25", 2.25, 4}, ParseCase{"NoWholePart", ".5", 0.5, 2},
-        ParseCase{"Exponent", "1.5E2", 150, 5}, ParseCase{"ExponentD", "25d-1", 2.5, 5},
+        ParseCase{"Negative", "-4", -4, 2}, ParseCase{"PlusSign", "+4", 4, 2},
+        ParseCase{"SignThenBlank", "- 4", -4, 3}, ParseCase{"Fraction", "2.25", 2, 4},
+        ParseCase{"NoWholePart", ".5", 0, 2}, ParseCase{"Exponent", "1.5E2", 150, 5},
+        ParseCase{"ExponentD", "25d-1", 2, 5}, ParseCase{"ExponentPlus", "3e+1", 30, 4},
         ParseCase{"ExponentWithoutDigitsReadsTheMantissa", "1E", 1, 2},
-        ParseCase{"NoNumber", "abc", 0, 0}, ParseCase{"Empty", "", 0, 0},
-        ParseCase{"LoneSign", "-", 0, 1}, ParseCase{"LonePoint", ".", 0, 1},
-        ParseCase{"LeadingZeros", "007", 7, 3}),
+        ParseCase{"ExponentBeyondTheDigits", "5E2", 500, 3}, ParseCase{"NoNumber", "abc", 0, 0},
+        ParseCase{"Empty", "", 0, 0}, ParseCase{"LoneSign", "-", 0, 1},
+        ParseCase{"LonePoint", ".", 0, 1}, ParseCase{"LeadingZeros", "007", 7, 3},
+        ParseCase{"ManyLeadingZeros", "000000000000000000000012", 12, 24},
+        ParseCase{"TrailingZerosScaledDown", "12000E-3", 12, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
   const char* name;
-  double value;
+  const char* text;
   std::optional<std::int16_t> rounded;
 };
 
 class RoundToIntegerTest : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundToIntegerTest, RoundsHalfToEvenWithin16Bits) {
-  EXPECT_EQ(RoundToInteger(GetParam().value), GetParam().rounded);
+TEST_P(RoundToIntegerTest, RoundsTheWrittenDecimalHalfToEvenWithin16Bits) {
+  EXPECT_EQ(RoundToInteger(ParseNumber(GetParam().text)), GetParam().rounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RoundToIntegerTest,
-    ::testing::Values(RoundCase{"Whole", 18, 18}, RoundCase{"HalfDown", 2.5, 2},
-                      RoundCase{"HalfUp", 1.5, 2}, RoundCase{"NegativeHalf", -0.5, 0},
-                      RoundCase{"Nearest", 3.49, 3}, RoundCase{"Largest", 32767, 32767},
-                      RoundCase{"Smallest", -32768, -32768},
-                      RoundCase{"SmallestHalf", -32768.5, -32768},
-                      RoundCase{"HalfPastLargest", 32767.5, std::nullopt},
-                      RoundCase{"BelowSmallest", -32769, std::nullopt},
-                      RoundCase{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt}),
+    ::testing::Values(RoundCase{"Whole", "18", 18}, RoundCase{"HalfDown", "2.5", 2},
+                      RoundCase{"HalfUp", "1.5", 2}, RoundCase{"NegativeHalf", "-0.5", 0},
+                      RoundCase{"NegativeHalfUp", "-1.5", -2}, RoundCase{"Nearest", "3.49", 3},
+                      RoundCase{"SmallFraction", "0.05", 0}, RoundCase{"Largest", "32767", 32767},
+                      RoundCase{"Smallest", "-32768", -32768},
+                      RoundCase{"SmallestHalf", "-32768.5", -32768},
+                      RoundCase{"HalfPastLargest", "32767.5", std::nullopt},
+                      RoundCase{"BelowSmallest", "-32769", std::nullopt},
+                      RoundCase{"SixDigits", "100000", std::nullopt},
+                      RoundCase{"HugeExponent", "1E99999999999999999999", std::nullopt},
+                      RoundCase{"TinyExponent", "1E-99999999999999999999", 0},
+                      // Values a binary double cannot tell from the halfway point.
+                      RoundCase{"JustAboveHalf", "0.50000000000000001", 1},
+                      RoundCase{"JustAboveTwoAndAHalf", "2.50000000000000001", 3},
+                      RoundCase{"JustBelowLargestHalf", "32767.49999999999999", 32767},
+                      RoundCase{"JustBelowSmallestHalf", "-32768.50000000000001", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
