@@ -58,6 +58,11 @@ int RunProgram(Console& console, DataFiles& files) {
     return ReturnToSystem(console, kExitBreak);
   } catch (const TerminalGone& gone) {
     return gone.ExitStatus();
+  } catch (const std::exception&) {
+    // A fault of the program's own, not of the files or the user: still end
+    // through the report, so the terminal and the files are left in order.
+    const FatalError failure("Internal error", CodePlace::Here());
+    return EndWithReport(console, failure.Message(), failure.Location());
   }
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <deque>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "console/terminal.hpp"
@@ -13,10 +12,11 @@
 namespace verdant {
 
 // Thrown when the program waits for a key and the script has none left, so a
-// test that expected the program to be done never hangs.
-class ScriptExhausted : public std::runtime_error {
+// test that expected the program to be done never hangs. Not a std::exception:
+// the program's own catch of unexpected failures must let it through.
+class ScriptExhausted {
  public:
-  ScriptExhausted() : std::runtime_error("the key script ran out") {}
+  const char* what() const noexcept { return "the key script ran out"; }
 };
 
 class ScriptedTerminal : public Terminal {

@@ -61,14 +61,15 @@ std::size_t ReadAt(int fd, char* into, std::size_t length, off_t offset) {
   return done;
 }
 
-// Held while a line is placed and written. A file system without locks still
-// serves a single program correctly, so their absence is no failure.
+// Held while a line is placed and written. A file system without locks (or,
+// like NFS without its lock service, one that cannot grant them: ENOLCK)
+// still serves a single program correctly, so their absence is no failure.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(int fd) : fd_(fd) {
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) {
+      if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == ENOLCK) {
         fd_ = -1;
         return;
       }
