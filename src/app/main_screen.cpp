@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/screens.hpp"
+#include "console/colors.hpp"
 #include "console/glyphs.hpp"
 
 namespace verdant {
@@ -16,10 +17,6 @@ constexpr int kBoxColumn = 16;
 constexpr int kShadowColumn = 18;
 constexpr int kBoxInside = 45;  // columns between the two █ of a box line
 
-struct Colors {
-  int foreground;
-  int background;
-};
 constexpr Colors kScreenColors{15, 1};
 constexpr Colors kTitleColors{15, 0};
 constexpr Colors kMenuColors{15, 4};
@@ -53,7 +50,7 @@ struct Piece {
 
 void Draw(Console& console, const Piece& piece) {
   console.SetCursor(piece.row, piece.column);
-  console.SetColors(piece.colors.foreground, piece.colors.background);
+  UseColors(console, piece.colors);
   console.PutText(piece.text, true);
 }
 
@@ -61,7 +58,7 @@ void Draw(Console& console, const Piece& piece) {
 
 void MainScreen(Console& console) {
   console.SetTextWindow(1, 25);
-  console.SetColors(kScreenColors.foreground, kScreenColors.background);
+  UseColors(console, kScreenColors);
   console.ClearWindow();
 
   const Piece title[] = {
@@ -82,7 +79,7 @@ void MainScreen(Console& console) {
   Draw(console, {23, kBoxColumn, kMenuColors, BottomEdge()});
   Draw(console, {24, kShadowColumn, kMenuColors, BottomShadow()});
 
-  console.SetColors(kLeaveColors.foreground, kLeaveColors.background);
+  UseColors(console, kLeaveColors);
 }
 
 }  // namespace verdant

@@ -35,10 +35,6 @@ const ClassKeyword* FindKeyword(std::string_view class_field) {
 
 }  // namespace
 
-void UseColors(Console& console, Colors colors) {
-  console.SetColors(colors.foreground, colors.background);
-}
-
 void HeadingWithPrintHint(Console& console, std::string_view title) {
   UseColors(console, kTitleColors);
   console.ClearWindow();

@@ -5,15 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "console/colors.hpp"
 #include "console/console.hpp"
 
 namespace verdant {
-
-struct Colors {
-  int foreground;
-  int background;
-};
-void UseColors(Console& console, Colors colors);
 
 inline constexpr int kBlue = 1;
 inline constexpr Colors kTitleColors{14, kBlue};
