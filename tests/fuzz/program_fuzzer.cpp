@@ -1,0 +1,227 @@
+// libFuzzer target over the whole program: arbitrary keys into RunProgram on
+// a memory screen, over small data files written afresh for every input in a
+// scratch folder (on /dev/shm when there is one, so the syncs of appends cost
+// nothing). A run ends when the program ends or its keys run out.
+//
+// Stops the run when the program ends through a fatal report (the fixture
+// files and everything the forms can append are sound, so none is due), the
+// cursor leaves the screen, or a data file afterwards is anything but its
+// fixture followed by whole lines, with at most one cultural line more than
+// sort lines (a pass cut off between its two appends).
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_loop.hpp"
+#include "console/console.hpp"
+#include "console/fatal.hpp"
+#include "console/screen.hpp"
+#include "console/scripted_terminal.hpp"
+#include "data/data_files.hpp"
+#include "data/line_format.hpp"
+#include "data/line_reader.hpp"
+#include "data/records.hpp"
+#include "fuzz_keys.hpp"
+
+namespace verdant {
+namespace {
+
+namespace fs = std::filesystem;
+using line_format::kEndOfDataMark;
+using line_format::kLineEnd;
+
+constexpr std::string_view kSortKinds = "TITTT";
+constexpr std::size_t kCulturalFieldCount = 15;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "program: %s\n", what.c_str());
+  std::abort();
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Fields a plant in the fixture may hold, bytes a terminal would act on among them.
+const std::vector<std::string>& FixtureTexts() {
+  static const std::vector<std::string> texts = {
+      "Tulip",
+      "Sun, Yes, Spring",
+      "Border, Cut Flower",
+      "\x1b[2J\x1b]0;title\x07 cleared?",
+      "C1 \x85\x9b\x9d bytes",
+      "tab\there, form\x0c feed, home\x0b, moves \x1c\x1d\x1e\x1f",
+      std::string(130, 'L') + " a field longer than a row",
+      "",
+      "Crocus vernus",
+      "Part Sun, Yellow, Fall",
+  };
+  return texts;
+}
+
+constexpr std::string_view kClasses[] = {"ANNUAL", "BULB", "PERENNIAL", "Bulb", ""};
+
+std::string SortFixture() {
+  const auto& texts = FixtureTexts();
+  std::string file;
+  constexpr int kRecords = 23;  // more than a page of one-row results
+  for (int i = 0; i < kRecords; ++i) {
+    file += Quoted(texts[i % texts.size()]) + "," + std::to_string(i * 7 % 120 - 5) + "," +
+            Quoted(texts[(i + 3) % texts.size()]) + "," + Quoted(texts[(i + 2) % texts.size()]) +
+            "," + Quoted(kClasses[i % std::size(kClasses)]) + std::string(kLineEnd);
+  }
+  // A new line goes over this mark.
+  return file + kEndOfDataMark;
+}
+
+std::string CulturalFixture() {
+  const auto& texts = FixtureTexts();
+  std::string file;
+  constexpr int kRecords = 22;  // more than a page of listing rows
+  for (int i = 0; i < kRecords; ++i) {
+    for (std::size_t field = 0; field < kCulturalFieldCount; ++field) {
+      if (field > 0) file += ",";
+      file += field == 3 ? Quoted(kClasses[i % std::size(kClasses)])
+                         : Quoted(texts[(i + field) % texts.size()]);
+    }
+    file += kLineEnd;
+  }
+  return file;
+}
+
+// The part of a fixture that appends keep: everything before its end mark.
+std::string_view KeptPart(std::string_view fixture) {
+  return fixture.substr(0, fixture.find(kEndOfDataMark));
+}
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+    std::string pattern = (base / "verdant_program_fuzz_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) Fail("no scratch folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+  void Write(std::string_view name, std::string_view bytes) const {
+    std::ofstream(path_ / name, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Read(std::string_view name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path path_;
+};
+
+ScratchFolder& Folder() {
+  static ScratchFolder folder;
+  return folder;
+}
+
+// The way out after a report or *Break* is the one place Pause is called,
+// from inside the handler of what ended the program. Only *Break* is due: a
+// fatal report over sound files is a fault.
+class WatchedTerminal : public ScriptedTerminal {
+ public:
+  void Pause(std::chrono::milliseconds) override {
+    const std::exception_ptr ending = std::current_exception();
+    if (!ending) Fail("a pause outside the way out");
+    try {
+      std::rethrow_exception(ending);
+    } catch (const BreakRequest&) {
+      // Ctrl+C was typed.
+    } catch (const FatalError& failure) {
+      Fail("a fatal report: " + failure.Message() + " at " + failure.Location());
+    } catch (const std::exception& failure) {
+      Fail(std::string("an internal error: ") + failure.what());
+    }
+  }
+};
+
+// The records appended after the fixture; every one a whole line.
+std::size_t AppendedLines(std::string_view name, std::string_view fixture, std::string_view kinds) {
+  const std::string content = Folder().Read(name);
+  const std::string_view kept = KeptPart(fixture);
+  if (content == fixture) return 0;
+  if (!std::string_view(content).starts_with(kept)) Fail(std::string(name) + ": fixture changed");
+  const std::string appended = content.substr(kept.size());
+  if (!std::string_view(appended).ends_with(kLineEnd)) Fail(std::string(name) + ": a half line");
+  std::size_t line_ends = 0;
+  for (std::size_t at = appended.find(kLineEnd); at != std::string::npos;
+       at = appended.find(kLineEnd, at + 1)) {
+    ++line_ends;
+  }
+  LineReader reader{appended};
+  std::size_t records = 0;
+  try {
+    while (!reader.AtEndOfData()) {
+      for (const char kind : kinds) {
+        if (kind == 'I') {
+          reader.ReadIntegerField();
+        } else {
+          reader.ReadTextField();
+        }
+      }
+      ++records;
+    }
+  } catch (const FatalError& failure) {
+    Fail(std::string(name) + ": appended lines do not read back: " + failure.Message());
+  }
+  if (records != line_ends) Fail(std::string(name) + ": appended lines hold other field counts");
+  return records;
+}
+
+}  // namespace
+}  // namespace verdant
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace verdant;
+  static const std::string sort_fixture = SortFixture();
+  static const std::string cultural_fixture = CulturalFixture();
+  Folder().Write(kSortFileName, sort_fixture);
+  Folder().Write(kCulturalFileName, cultural_fixture);
+
+  Screen screen;
+  WatchedTerminal terminal;
+  fuzz::QueueKeys(terminal, {data, size});
+  Console console(screen, terminal);
+  {
+    DataFiles files(Folder().Path());
+    try {
+      const int status = RunProgram(console, files);
+      if (status != kExitQuit && status != kExitBreak)
+        Fail("exit status " + std::to_string(status));
+    } catch (const ScriptExhausted&) {
+      // The keys ran out: the program stops wherever it was waiting.
+    }
+  }
+  if (screen.Row() < 1 || screen.Row() > kScreenRows || screen.Column() < 1 ||
+      screen.Column() > kPendingColumn) {
+    Fail("the cursor left the screen");
+  }
+  const std::string cultural_kinds(kCulturalFieldCount, 'T');
+  const std::size_t cultural = AppendedLines(kCulturalFileName, cultural_fixture, cultural_kinds);
+  const std::size_t sort = AppendedLines(kSortFileName, sort_fixture, kSortKinds);
+  if (cultural != sort && cultural != sort + 1) {
+    Fail(std::to_string(cultural) + " cultural lines but " + std::to_string(sort) + " sort lines");
+  }
+  return 0;
+}
