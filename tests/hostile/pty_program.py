@@ -1,0 +1,205 @@
+"""Verdant on a pseudo-terminal of its own, without tmux.
+
+For the runs that type far ahead, kill the program at a chosen moment or run
+two programs side by side: a reader thread drains everything the program
+writes (so it never blocks on a full terminal), and the keys go in as fast as
+the program takes them.
+"""
+
+from __future__ import annotations
+
+import codecs
+import errno
+import fcntl
+import os
+import pty
+import re
+import resource
+import select
+import signal
+import struct
+import termios
+import threading
+import time
+from typing import Optional, Sequence
+
+ROWS, COLUMNS = 25, 80
+CHILD_ENVIRONMENT = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+POLL_INTERVAL = 0.01
+
+
+# What the program sends: cursor places, colours (ignored here), the clear,
+# cursor and wrap modes, bells and text.
+_TOKEN = re.compile(r"\x1b\[(?P<params>[0-9;? ]*)(?P<final>[@-~])|(?P<bell>\x07)|(?P<text>[^\x1b\x07]+)")
+_CUT_SEQUENCE = re.compile(r"\x1b(\[[0-9;? ]*)?")
+
+
+class ScreenText:
+    """The glyphs a terminal shows after the program's output: enough of a
+    terminal for the renderer's own sequences, which is all it sends."""
+
+    def __init__(self) -> None:
+        self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
+        self.row = self.col = 0
+        self._decoder = codecs.getincrementaldecoder("utf-8")("replace")
+        self._pending = ""
+
+    def feed(self, data: bytes) -> None:
+        text = self._pending + self._decoder.decode(data)
+        # A sequence cut at the end of what came so far waits for the rest.
+        cut = text.rfind("\x1b")
+        if cut >= 0 and _CUT_SEQUENCE.fullmatch(text, cut):
+            text, self._pending = text[:cut], text[cut:]
+        else:
+            self._pending = ""
+        for token in _TOKEN.finditer(text):
+            if token.group("text") is not None:
+                self._write(token.group("text"))
+            elif token.group("final") == "H":
+                numbers = [int(n) for n in token.group("params").split(";") if n.isdigit()] or [1, 1]
+                self.row, self.col = numbers[0] - 1, (numbers[1] if len(numbers) > 1 else 1) - 1
+            elif token.group("final") == "J":
+                self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
+
+    def _write(self, text: str) -> None:
+        for char in text:
+            if 0 <= self.row < ROWS and 0 <= self.col < COLUMNS:
+                self.rows[self.row][self.col] = char
+            self.col += 1
+
+    def text(self) -> str:
+        return "\n".join("".join(row) for row in self.rows)
+
+
+class PtyProgram:
+    """One program on an 80 x 25 pseudo-terminal in the given folder.
+
+    limits: (resource, soft, hard) triples set in the child before the
+    program starts, for example a file-size limit.
+    """
+
+    def __init__(
+        self,
+        command: Sequence[str],
+        cwd: str,
+        extra_env: Optional[dict[str, str]] = None,
+        limits: Sequence[tuple[int, int, int]] = (),
+    ):
+        self.output = bytearray()
+        self._screen = ScreenText()
+        self._lock = threading.Lock()
+        self._status: Optional[int] = None
+        env = dict(CHILD_ENVIRONMENT, **(extra_env or {}))
+        self.pid, self._master = pty.fork()
+        if self.pid == 0:  # the child: becomes the program
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+                for which, soft, hard in limits:
+                    resource.setrlimit(which, (soft, hard))
+                # Python ignores these two; a shell starts programs with neither ignored.
+                for inherited in (signal.SIGPIPE, signal.SIGXFSZ):
+                    signal.signal(inherited, signal.SIG_DFL)
+                os.chdir(cwd)
+                os.execve(command[0], list(command), env)
+            finally:
+                os._exit(127)
+        self._reader = threading.Thread(target=self._drain, daemon=True)
+        self._reader.start()
+
+    def __enter__(self) -> "PtyProgram":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def _drain(self) -> None:
+        while True:
+            try:
+                chunk = os.read(self._master, 65536)
+            except OSError as error:  # EIO: the terminal side is closed
+                if error.errno in (errno.EIO, errno.EBADF):
+                    return
+                raise
+            if not chunk:
+                return
+            with self._lock:
+                self.output += chunk
+                self._screen.feed(chunk)
+
+    def shown(self) -> bytes:
+        """Every byte the program has written."""
+        with self._lock:
+            return bytes(self.output)
+
+    def screen(self) -> str:
+        """The screen as the terminal shows it now, rows joined by newlines."""
+        with self._lock:
+            return self._screen.text()
+
+    def wait_for_screen(self, text: str, timeout: float = 10.0) -> bool:
+        """Waits until the screen shows the text (on one row)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.screen():
+                return True
+            if self.poll() is not None:
+                return text in self.screen()
+            time.sleep(POLL_INTERVAL)
+        return False
+
+    def type(self, keys: bytes, timeout: float = 60.0) -> None:
+        """Types the keys, waiting while the program's input is full; stops
+        early if the program ends."""
+        deadline = time.monotonic() + timeout
+        while keys:
+            if self.poll() is not None:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program took no keys for {timeout:g} s")
+            _, ready, _ = select.select([], [self._master], [], POLL_INTERVAL)
+            if not ready:
+                continue
+            try:
+                written = os.write(self._master, keys[:1024])
+            except OSError as error:
+                if error.errno == errno.EIO:
+                    return
+                raise
+            keys = keys[written:]
+
+    def wait_for_output(self, text: bytes, timeout: float = 10.0, start: int = 0) -> bool:
+        """Waits until the program has written the bytes (after offset start)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.shown().find(text, start) >= 0:
+                return True
+            if self.poll() is not None:
+                return self.shown().find(text, start) >= 0
+            time.sleep(POLL_INTERVAL)
+        return False
+
+    def poll(self) -> Optional[int]:
+        """The exit status (negative for a signal) once the program has ended."""
+        if self._status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self._status = os.waitstatus_to_exitcode(status)
+        return self._status
+
+    def wait(self, timeout: float = 10.0) -> Optional[int]:
+        deadline = time.monotonic() + timeout
+        while self.poll() is None and time.monotonic() < deadline:
+            time.sleep(POLL_INTERVAL)
+        return self._status
+
+    def kill(self, signal_number: int = signal.SIGKILL) -> None:
+        if self.poll() is None:
+            os.kill(self.pid, signal_number)
+
+    def close(self) -> None:
+        if self.poll() is None:
+            self.kill()
+            self.wait()
+        # The reader ends on its own once the terminal side is closed.
+        self._reader.join(timeout=5)
+        os.close(self._master)
