@@ -29,6 +29,8 @@ constexpr std::array kCulturalFields = {
 };
 
 constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
+// Read access too: the append position is found by reading the file's end.
+constexpr int kAppendingFlags = O_RDWR | O_CREAT;
 
 bool IsDirectory(const std::filesystem::path& path) {
   struct stat status {};
@@ -80,10 +82,19 @@ int SyncDescriptor(int fd) {
   return errno;
 }
 
+// True while the open descriptor is still the file under that name.
+bool IsStillNamed(int fd, const std::filesystem::path& path) {
+  struct stat open_file {};
+  struct stat named_file {};
+  if (::fstat(fd, &open_file) != 0 || ::stat(path.c_str(), &named_file) != 0) return false;
+  return open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
+}
+
 }  // namespace
 
 struct DataFiles::OpenFile {
-  OpenFile(int descriptor, FileMode file_mode) : fd(descriptor), mode(file_mode) {
+  OpenFile(int descriptor, FileMode file_mode, std::filesystem::path file_path)
+      : fd(descriptor), mode(file_mode), path(std::move(file_path)) {
     if (mode == FileMode::kReading) reader.emplace(fd);
   }
 
@@ -97,6 +108,7 @@ struct DataFiles::OpenFile {
 
   int fd;
   FileMode mode;
+  std::filesystem::path path;
   std::optional<LineReader> reader;
 };
 
@@ -120,15 +132,15 @@ void DataFiles::CloseDataFile() {
 
 void DataFiles::OpenForReading(std::string_view name) {
   CloseDataFile();
-  const int fd = OpenRegularFile(folder_ / name, O_RDONLY);
-  open_ = std::make_unique<OpenFile>(fd, FileMode::kReading);
+  const std::filesystem::path path = folder_ / name;
+  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path);
 }
 
 void DataFiles::OpenForAppending(std::string_view name) {
   CloseDataFile();
-  // Read access too: the append position is found by reading the file's end.
-  const int fd = OpenRegularFile(folder_ / name, O_RDWR | O_CREAT);
-  open_ = std::make_unique<OpenFile>(fd, FileMode::kAppending);
+  const std::filesystem::path path = folder_ / name;
+  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
+                                     path);
 }
 
 bool DataFiles::AtEndOfData() { return Reader().AtEndOfData(); }
@@ -178,8 +190,18 @@ LineReader& DataFiles::Reader() {
   return *open_->reader;
 }
 
+// A line goes to the file that bears the data file's name when the line is
+// written. The file opened before its form was shown may have been deleted
+// or replaced since (a text editor saves by renaming a new file over the
+// old), and a line written to it would be out of reach of every reading.
 int DataFiles::AppendingDescriptor() {
   if (!open_ || open_->mode != FileMode::kAppending) FatalReport(kAccessErrorMessage);
+  if (!IsStillNamed(open_->fd, open_->path)) {
+    const std::filesystem::path path = open_->path;
+    open_->Close();  // the file is gone from its name: what its closing says no longer matters
+    open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
+                                       path);
+  }
   return open_->fd;
 }
 
