@@ -41,6 +41,8 @@ int BackgroundCode(std::uint8_t colour) { return kAnsiBackground + kAnsiColour[c
 constexpr int CellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
 constexpr std::uint8_t kBlank = ' ';
+// A clear sends a colour and an erase: about as many bytes as a few cells.
+constexpr int kClearCostInCells = 8;
 // Every foreground with its blink (0-31) on every background (0-7).
 constexpr std::size_t kPenCount = 32 * 8;
 constexpr std::size_t PenIndex(const Cell& cell) {
@@ -73,17 +75,23 @@ std::string Renderer::Repaint(const Screen& screen) {
 }
 
 // A new screen over an old one (a list over the menu) costs less as a clear
-// and its non-blank cells than as every changed cell, blanks included.
+// and its other cells than as every changed cell, blanks included. Cells
+// stand in for bytes here: counting them costs far less than writing both.
 std::string Renderer::ChangesOrRepaint(const Screen& screen) {
-  Renderer cleared = *this;
-  std::string redraw;
-  cleared.ClearTerminal(redraw, MostCommonBlank(screen));
-  cleared.SendChanges(redraw, screen);
-  std::string changes;
-  SendChanges(changes, screen);
-  if (redraw.size() >= changes.size()) return changes;
-  *this = std::move(cleared);
-  return redraw;
+  const Cell blank = MostCommonBlank(screen);
+  int changed = 0;
+  int not_blank = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      changed += cell == front_[CellIndex(row, column)] ? 0 : 1;
+      not_blank += cell == blank ? 0 : 1;
+    }
+  }
+  std::string out;
+  if (not_blank + kClearCostInCells < changed) ClearTerminal(out, blank);
+  SendChanges(out, screen);
+  return out;
 }
 
 void Renderer::SendChanges(std::string& out, const Screen& screen) {

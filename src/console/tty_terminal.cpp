@@ -241,8 +241,11 @@ void TtyTerminal::EnterRawMode() {
 void TtyTerminal::Restore() noexcept {
   if (restored_) return;
   try {
-    if (!too_small_) Paint();
-    Write(too_small_ ? std::string(Renderer::ResetSequence()) : renderer_.Farewell(screen_));
+    // The last paint and the settings for the shell in one write: the
+    // program's end is that much sooner.
+    Write(too_small_ ? std::string(Renderer::ResetSequence())
+                     : renderer_.Paint(screen_, std::exchange(bell_pending_, false)) +
+                           renderer_.Farewell(screen_));
   } catch (...) {
     // Out of memory for the last bytes: the settings below matter more.
   }
