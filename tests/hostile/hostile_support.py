@@ -226,6 +226,20 @@ class WatchedSession(TmuxSession):
             time.sleep(0.03)
         raise AssertionError("the program's process was not found")
 
+    def settled_screen(self, quiet: float = 0.3, timeout: float = 30.0):
+        """The screen and cursor once they have stayed the same for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last = (self.screen(), self.cursor())
+        since = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(quiet / 3)
+            now = (self.screen(), self.cursor())
+            if now[0].grid != last[0].grid or now[1] != last[1]:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return last
+        raise AssertionError("the screen never settled; last screen:\n" + last[0].render())
+
     def send_bytes(self, data: bytes) -> None:
         """Sends raw bytes to the program, as a terminal would."""
         for start in range(0, len(data), 200):
