@@ -1,6 +1,8 @@
 #include "console/renderer.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 #include "console/cp437.hpp"
 
@@ -38,9 +40,20 @@ int ForegroundCode(std::uint8_t colour) {
 }
 int BackgroundCode(std::uint8_t colour) { return kAnsiBackground + kAnsiColour[colour % 8]; }
 
+// The numbers of cursor moves and colours are small: no need for a
+// temporary string per number.
+void AppendNumber(std::string& out, int number) {
+  char digits[8];
+  const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(digits, written.ptr);
+}
+
 constexpr int CellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
 constexpr std::uint8_t kBlank = ' ';
+// Room for a full screen of glyphs, most of them one or two bytes, so a paint
+// grows its text once.
+constexpr std::size_t kPaintCapacity = 4096;
 // A clear sends a colour and an erase: about as many bytes as a few cells.
 constexpr int kClearCostInCells = 8;
 // Every foreground with its blink (0-31) on every background (0-7).
@@ -65,9 +78,11 @@ std::string Renderer::Paint(const Screen& screen, bool ring_bell) {
 }
 
 std::string Renderer::Repaint(const Screen& screen) {
-  std::string out{kStartAfresh};
+  std::string out;
+  out.reserve(kPaintCapacity);
+  out += kStartAfresh;
   ForgetTerminalState();
-  ClearTerminal(out, MostCommonBlank(screen));
+  ClearTerminal(out, Survey(screen).most_common_blank);
   out += kHomeCursor;
   terminal_cursor_ = Position{1, 1};
   SendChanges(out, screen);
@@ -78,18 +93,11 @@ std::string Renderer::Repaint(const Screen& screen) {
 // and its other cells than as every changed cell, blanks included. Cells
 // stand in for bytes here: counting them costs far less than writing both.
 std::string Renderer::ChangesOrRepaint(const Screen& screen) {
-  const Cell blank = MostCommonBlank(screen);
-  int changed = 0;
-  int not_blank = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      changed += cell == front_[CellIndex(row, column)] ? 0 : 1;
-      not_blank += cell == blank ? 0 : 1;
-    }
-  }
+  const PaintSurvey survey = Survey(screen);
+  const int not_blank = kScreenRows * kScreenColumns - survey.blanks_in_that_pen;
   std::string out;
-  if (not_blank + kClearCostInCells < changed) ClearTerminal(out, blank);
+  out.reserve(kPaintCapacity);
+  if (not_blank + kClearCostInCells < survey.changed) ClearTerminal(out, survey.most_common_blank);
   SendChanges(out, screen);
   return out;
 }
@@ -114,18 +122,23 @@ void Renderer::ClearTerminal(std::string& out, const Cell& blank) {
   front_.fill(blank);
 }
 
-// A blank shows no foreground, so which pen clears it only has to agree
-// with the copy of the terminal; the most common one saves the most cells.
-Cell Renderer::MostCommonBlank(const Screen& screen) {
+// One pass over the screen, since a paint may come with every key. A blank
+// shows no foreground, so which pen clears it only has to agree with the
+// copy of the terminal; the most common one saves the most cells.
+Renderer::PaintSurvey Renderer::Survey(const Screen& screen) const {
   std::array<int, kPenCount> blanks{};
+  int changed = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.At(row, column);
+      changed += cell == front_[CellIndex(row, column)] ? 0 : 1;
       if (cell.glyph == kBlank) ++blanks[PenIndex(cell)];
     }
   }
-  const auto most = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
-  return Cell{kBlank, static_cast<std::uint8_t>(most / 8), static_cast<std::uint8_t>(most % 8)};
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  const auto pen = most - blanks.begin();
+  return {Cell{kBlank, static_cast<std::uint8_t>(pen / 8), static_cast<std::uint8_t>(pen % 8)},
+          *most, changed};
 }
 
 void Renderer::RequestFullRepaint() { full_repaint_ = true; }
@@ -173,25 +186,25 @@ void Renderer::WriteCell(std::string& out, int row, int column, const Cell& cell
 void Renderer::MoveTo(std::string& out, Position position) {
   if (terminal_cursor_ == position) return;
   out += "\x1b[";
-  out += std::to_string(position.row);
+  AppendNumber(out, position.row);
   out += ';';
-  out += std::to_string(position.column);
+  AppendNumber(out, position.column);
   out += 'H';
   terminal_cursor_ = position;
 }
 
 void Renderer::SetPen(std::string& out, Pen pen) {
   if (pen_ == pen) return;
-  std::string codes;
-  auto add = [&codes](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+  out += "\x1b[";
+  bool first = true;
+  auto add = [&out, &first](int code) {
+    if (!first) out += ';';
+    AppendNumber(out, code);
+    first = false;
   };
   if (!pen_ || pen_->blink != pen.blink) add(pen.blink ? kSgrBlink : kSgrNoBlink);
   if (!pen_ || pen_->foreground != pen.foreground) add(ForegroundCode(pen.foreground));
   if (!pen_ || pen_->background != pen.background) add(BackgroundCode(pen.background));
-  out += "\x1b[";
-  out += codes;
   out += 'm';
   pen_ = pen;
 }

@@ -49,7 +49,14 @@ class Renderer {
     bool operator==(const Pen&) const = default;
   };
   static Pen PenOf(const Cell& cell);
-  static Cell MostCommonBlank(const Screen& screen);
+  // What a paint needs to know before it starts: the blank that a clear
+  // would leave, how many cells are that blank, how many cells changed.
+  struct PaintSurvey {
+    Cell most_common_blank;
+    int blanks_in_that_pen;
+    int changed;
+  };
+  PaintSurvey Survey(const Screen& screen) const;
 
   std::string Repaint(const Screen& screen);
   std::string ChangesOrRepaint(const Screen& screen);
