@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
