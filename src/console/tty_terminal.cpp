@@ -221,6 +221,9 @@ TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
   g_shared.stop_signal = 0;
   InstallHandlers();
   FitToTerminalSize();
+  // The process's first clock reading maps the kernel's time page; taken
+  // here, that cost goes with the start and not with the first key.
+  last_input_ = Clock::now();
 }
 
 TtyTerminal::~TtyTerminal() {
