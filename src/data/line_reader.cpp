@@ -80,7 +80,7 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 }  // namespace
 
 LineReader::LineReader(int fd, std::size_t buffer_size)
-    : fd_(fd), buffer_size_(buffer_size), buffer_(std::make_unique<char[]>(buffer_size)) {
+    : fd_(fd), buffer_size_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
