@@ -20,7 +20,7 @@ class KeyDecoder {
   // How long a started sequence may pause before it counts as finished: long
   // enough for a sequence split by the tty layer, short enough that a lone
   // Escape feels immediate.
-  static constexpr std::chrono::milliseconds kEscapeDelay{30};
+  static constexpr std::chrono::milliseconds kEscapeDelay{50};
   // Keys held before the oldest unread ones; more are dropped with a bell, as
   // a full PC keyboard buffer did. Each key takes at least one byte, so a
   // reader that feeds at most this many bytes into an empty queue never hits it.

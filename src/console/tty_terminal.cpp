@@ -38,6 +38,7 @@ struct SignalShared {
   int output_fd = -1;
   termios saved_termios{};
   volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t stop_signal = 0;
 };
 SignalShared g_shared;
@@ -53,6 +54,11 @@ void WakeWaiter() {
 
 void OnResize(int) {
   g_shared.resized = 1;
+  WakeWaiter();
+}
+
+void OnContinue(int) {
+  g_shared.continued = 1;
   WakeWaiter();
 }
 
@@ -79,6 +85,9 @@ struct Handling {
 constexpr int kCrashFlags = SA_RESETHAND | SA_NODEFER;
 const Handling kHandlings[] = {
     {SIGWINCH, OnResize, SA_RESTART},
+    // Stopped from outside (SIGSTOP cannot be caught), the shell may have
+    // changed the terminal's settings and screen meanwhile.
+    {SIGCONT, OnContinue, SA_RESTART},
     {SIGTERM, OnStop, SA_RESTART},
     {SIGHUP, OnStop, SA_RESTART},
     {SIGINT, OnStop, SA_RESTART},
@@ -218,6 +227,7 @@ TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
   g_shared.output_fd = output_fd_;
   g_shared.saved_termios = saved_termios_;
   g_shared.resized = 0;
+  g_shared.continued = 0;
   g_shared.stop_signal = 0;
   InstallHandlers();
   FitToTerminalSize();
@@ -304,27 +314,50 @@ void TtyTerminal::ThrowIfGone() const {
 void TtyTerminal::ActOnSignals() {
   DrainWakePipe();
   if (g_shared.stop_signal != 0) throw TerminalGone(kSignalStatusBase + g_shared.stop_signal);
+  if (g_shared.continued != 0) {
+    g_shared.continued = 0;
+    const termios raw = RawModeOf(saved_termios_);
+    tcsetattr(input_fd_, TCSANOW, &raw);
+    g_shared.resized = 1;  // and the whole screen again, at whatever size it now has
+  }
   if (g_shared.resized != 0) {
     g_shared.resized = 0;
     FitToTerminalSize();
   }
 }
 
+// While the notice hides the screen a key would act on something the user
+// cannot see, so keys are dropped then: all but Ctrl+C, which still ends the
+// program.
+void TtyTerminal::DropKeysWhileHidden() {
+  if (!too_small_) return;
+  while (const std::optional<Key> key = decoder_.Next()) {
+    if (*key == Key::Char(keycode::kBreak)) break_while_hidden_ = true;
+  }
+}
+
+bool TtyTerminal::KeyWaiting() const { return break_while_hidden_ || decoder_.HasKey(); }
+
+std::optional<Key> TtyTerminal::NextDecodedKey() {
+  if (std::exchange(break_while_hidden_, false)) return Key::Char(keycode::kBreak);
+  return decoder_.Next();
+}
+
 std::optional<Key> TtyTerminal::TakeKey() {
   ThrowIfGone();
   ActOnSignals();
-  if (!decoder_.HasKey()) {
+  if (!KeyWaiting()) {
     ReadAvailableInput();
     EndOverdueSequence();
   }
-  return decoder_.Next();
+  return NextDecodedKey();
 }
 
 void TtyTerminal::AwaitKey() {
   ThrowIfGone();
   ActOnSignals();
   Paint();
-  while (!decoder_.HasKey()) {
+  while (!KeyWaiting()) {
     switch (WaitFor(true, EscapeTimeLeft())) {
       case Readiness::Nothing:
         EndOverdueSequence();
@@ -388,6 +421,7 @@ void TtyTerminal::ReadInput() {
     decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     last_input_ = Clock::now();
     if (decoder_.TakeBells() > 0) bell_pending_ = true;
+    DropKeysWhileHidden();
     return;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -398,6 +432,7 @@ void TtyTerminal::EndOverdueSequence() {
   if (!decoder_.Waiting() || Clock::now() - last_input_ < KeyDecoder::kEscapeDelay) return;
   decoder_.Timeout();
   if (decoder_.TakeBells() > 0) bell_pending_ = true;
+  DropKeysWhileHidden();
 }
 
 std::optional<std::chrono::milliseconds> TtyTerminal::EscapeTimeLeft() const {

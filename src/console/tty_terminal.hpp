@@ -58,6 +58,9 @@ class TtyTerminal : public Terminal {
   void ReadAvailableInput();
   void ReadInput();
   void EndOverdueSequence();
+  void DropKeysWhileHidden();
+  bool KeyWaiting() const;
+  std::optional<Key> NextDecodedKey();
   std::optional<std::chrono::milliseconds> EscapeTimeLeft() const;
   // Blocks until input, a signal or the timeout (none: no timeout).
   Readiness WaitFor(bool with_input, std::optional<std::chrono::milliseconds> timeout);
@@ -72,6 +75,7 @@ class TtyTerminal : public Terminal {
   Clock::time_point last_input_{};
   bool bell_pending_ = false;
   bool too_small_ = false;
+  bool break_while_hidden_ = false;  // Ctrl+C typed while the notice was shown
   bool output_failed_ = false;
   bool restored_ = false;
 };

@@ -242,6 +242,37 @@ TEST_F(TtyTerminalTest, ASmallTerminalShowsANoticeUntilItIsBigEnough) {
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
 }
 
+TEST_F(TtyTerminalTest, KeysTypedWhileTheNoticeIsShownAreDroppedButCtrlC) {
+  SetSize(10, 40);
+  TtyTerminal terminal(screen_, slave_, slave_);
+  Type("x\r\x03y");
+  AwaitTypedBytes(4);
+  EXPECT_EQ(NextKey(terminal), Key::Char(keycode::kBreak));
+  EXPECT_EQ(terminal.TakeKey(), std::nullopt);
+
+  SetSize(25, 80);
+  raise(SIGWINCH);
+  Type("z");
+  EXPECT_EQ(NextKey(terminal), Key::Char('z'));
+}
+
+TEST_F(TtyTerminalTest, AfterAStopFromOutsideRawModeAndTheScreenComeBack) {
+  screen_.WriteCellAt(12, 30, 'Q');
+  TtyTerminal terminal(screen_, slave_, slave_);
+  terminal.Paint();
+  ReadUntil("Q");
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(slave_, &cooked), 0);
+  cooked.c_lflag |= ICANON | ECHO;  // as a shell leaves it while the program is stopped
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &cooked), 0);
+  raise(SIGCONT);
+  terminal.Pause(0ms);
+  ReadUntil("Q");  // painted again in full
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave_, &now), 0);
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+}
+
 TEST_F(TtyTerminalTest, ShrinkingTheTerminalReplacesTheScreenWithTheNotice) {
   TtyTerminal terminal(screen_, slave_, slave_);
   terminal.Paint();
