@@ -97,7 +97,9 @@ std::string Renderer::ChangesOrRepaint(const Screen& screen) {
   const int not_blank = kScreenRows * kScreenColumns - survey.blanks_in_that_pen;
   std::string out;
   out.reserve(kPaintCapacity);
-  if (not_blank + kClearCostInCells < survey.changed) ClearTerminal(out, survey.most_common_blank);
+  if (erases_in_current_colours_ && not_blank + kClearCostInCells < survey.changed) {
+    ClearTerminal(out, survey.most_common_blank);
+  }
   SendChanges(out, screen);
   return out;
 }
@@ -119,7 +121,9 @@ void Renderer::SendChanges(std::string& out, const Screen& screen) {
 void Renderer::ClearTerminal(std::string& out, const Cell& blank) {
   SetPen(out, PenOf(blank));
   out += kEraseDisplay;
-  front_.fill(blank);
+  // Where the erase leaves the default colours, no cell is what the screen
+  // holds: a glyph no cell can show marks every one for sending.
+  front_.fill(erases_in_current_colours_ ? blank : Cell{0, 0xff, 0xff});
 }
 
 // One pass over the screen, since a paint may come with every key. A blank

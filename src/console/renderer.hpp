@@ -2,9 +2,9 @@
 // can: it keeps a copy of what the terminal shows and sends only the cells
 // that changed, the colours only when they change, the cursor only when it
 // moves. A screen that is mostly new goes out as a clear in its most common
-// blank colours followed by its other cells; this relies on the terminal
-// erasing in the current background, as xterm, VTE, tmux and the Linux
-// console do. It produces bytes and never touches a terminal itself.
+// blank colours followed by its other cells, where the terminal erases in the
+// current background, as xterm, VTE, tmux and the Linux console do. It
+// produces bytes and never touches a terminal itself.
 #pragma once
 
 #include <array>
@@ -18,6 +18,11 @@ namespace verdant {
 
 class Renderer {
  public:
+  // A terminal that erases in its default colours instead of the current
+  // background (GNU screen without defbce) gets every cell sent instead.
+  explicit Renderer(bool erases_in_current_colours = true)
+      : erases_in_current_colours_(erases_in_current_colours) {}
+
   // The bytes that bring the terminal from what it shows to the screen's
   // state; with ring_bell, a BEL goes with them.
   std::string Paint(const Screen& screen, bool ring_bell = false);
@@ -70,6 +75,7 @@ class Renderer {
   void ForgetTerminalState();
 
   std::array<Cell, kScreenRows * kScreenColumns> front_{};
+  bool erases_in_current_colours_;
   bool full_repaint_ = true;
   // What is known of the terminal's state; empty when it is not known.
   std::optional<Pen> pen_;

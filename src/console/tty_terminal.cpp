@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -176,6 +177,17 @@ std::optional<TerminalSize> QuerySize(int output_fd, int input_fd) {
   return std::nullopt;
 }
 
+// GNU screen erases in the terminal's default colours unless told otherwise
+// (defbce), which would leave a cleared blue screen black. It announces
+// itself with STY, or with a TERM of screen where tmux (which sets TMUX and
+// erases in colour) is not the one using that name.
+bool ErasesInCurrentColours() {
+  if (std::getenv("STY") != nullptr) return false;
+  const char* term = std::getenv("TERM");
+  const bool screen_name = term != nullptr && std::string_view(term).starts_with("screen");
+  return !screen_name || std::getenv("TMUX") != nullptr;
+}
+
 bool TooSmall(const TerminalSize& size) {
   return size.rows < kScreenRows || size.columns < kScreenColumns;
 }
@@ -215,7 +227,10 @@ bool IsInteractiveTerminal(int input_fd, int output_fd) {
 // ---------------------------------------------------------------------------
 
 TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
-    : screen_(screen), input_fd_(input_fd), output_fd_(output_fd) {
+    : screen_(screen),
+      input_fd_(input_fd),
+      output_fd_(output_fd),
+      renderer_(ErasesInCurrentColours()) {
   if (g_terminal_alive) throw std::logic_error("a TtyTerminal is already in use");
   if (tcgetattr(input_fd_, &saved_termios_) != 0) {
     throw std::system_error(errno, std::generic_category(), "tcgetattr");

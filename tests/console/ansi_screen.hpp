@@ -52,7 +52,12 @@ class AnsiScreen {
  public:
   // Starts with every cell holding a glyph no paint writes, so a cell the
   // renderer skipped shows up.
-  AnsiScreen() { cells_.fill(ShownCell{U'?', -2, -2, false}); }
+  // A terminal that erases in its default colours (-1), as GNU screen
+  // without defbce does, when erases_in_current_colours is false.
+  explicit AnsiScreen(bool erases_in_current_colours = true)
+      : erases_in_current_colours_(erases_in_current_colours) {
+    cells_.fill(ShownCell{U'?', -2, -2, false});
+  }
 
   void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
@@ -139,7 +144,10 @@ class AnsiScreen {
     EXPECT_LE(column_, kScreenColumns);
   }
 
-  void Clear() { cells_.fill(ShownCell{U' ', foreground_, background_, blink_}); }
+  void Clear() {
+    cells_.fill(erases_in_current_colours_ ? ShownCell{U' ', foreground_, background_, blink_}
+                                           : ShownCell{U' ', -1, -1, false});
+  }
 
   void SetColours(const std::vector<int>& codes) {
     for (const int code : codes) {
@@ -179,6 +187,7 @@ class AnsiScreen {
   bool cursor_visible_ = true;
   int cursor_style_ = -1;
   bool autowrap_ = true;
+  bool erases_in_current_colours_ = true;
   int bells_ = 0;
 };
 

@@ -301,6 +301,23 @@ TEST_F(RendererTest, RandomChangesAlwaysEndWithTheTerminalShowingTheScreen) {
   }
 }
 
+TEST_F(RendererTest, ATerminalThatErasesInItsDefaultColoursGetsEveryCell) {
+  renderer_ = Renderer(false);
+  shown_ = testing::AnsiScreen(false);
+  FillScreen(kBrightWhite, kBlue);
+  Write(4, 36, "VERDANT");
+  Paint();
+  ExpectTerminalShowsScreen();
+  FillScreen(kBrightWhite, 4);  // a whole new screen, which would otherwise go out as a clear
+  Write(5, 33, "HORTIVEX");
+  Paint();
+  ExpectTerminalShowsScreen();
+  renderer_.RequestFullRepaint();
+  shown_ = testing::AnsiScreen(false);
+  Paint();
+  ExpectTerminalShowsScreen();
+}
+
 // A full paint of the main screen's blue with text costs about one byte a
 // cell; this catches a renderer that starts repeating moves or colours.
 TEST_F(RendererTest, AFullPaintOfABlueScreenCostsLittleMoreThanItsCells) {
