@@ -66,14 +66,7 @@ TEST_F(CulturalFormTest, FilledFormHasScrolledUpWithEveryLabelOneRowHigher) {
   EXPECT_EQ(record, expected);
 }
 
-// Where each field is read, counted in fields already answered, and the first
-// row below its label group that nothing has been written on yet.
-struct ReadPlace {
-  int answered;
-  int row;
-  int column;
-  int first_unwritten_row;
-};
+// Each label group is written only when its first field is about to be read.
 
 class CulturalFormGrowth : public CulturalFormTest,
                            public ::testing::WithParamInterface<ReadPlace> {};

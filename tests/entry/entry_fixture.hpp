@@ -45,4 +45,13 @@ inline std::string Bars(int count) { return glyph::Run(glyph::kDarkShade, count)
 
 inline std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
+// Where a form reads a field, counted in fields already answered, and the
+// first row that nothing has been written on yet at that moment.
+struct ReadPlace {
+  int answered;
+  int row;
+  int column;
+  int first_unwritten_row;
+};
+
 }  // namespace verdant::testing

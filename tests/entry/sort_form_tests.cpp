@@ -68,15 +68,7 @@ TEST_F(SortFormTest, FilledFormShowsHeadingRemindersBarsAndAnswers) {
   EXPECT_EQ(record, expected);
 }
 
-// Where each field is read, counted in fields already answered, and the first
-// row that nothing has been written on yet: each label and bar appears only
-// when its own field is about to be read.
-struct ReadPlace {
-  int answered;
-  int row;
-  int column;
-  int first_unwritten_row;
-};
+// Each label and bar appears only when its own field is about to be read.
 
 class SortFormGrowth : public SortFormTest, public ::testing::WithParamInterface<ReadPlace> {};
 
