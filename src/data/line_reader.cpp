@@ -9,6 +9,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/fatal.hpp"
 #include "console/number_parse.hpp"
 #include "data/file_errors.hpp"
@@ -28,8 +32,9 @@ constexpr char kNul = '\0';
 // The bytes dropped from the start of an unquoted text.
 constexpr std::string_view kLeadingFiller{" \t\n"};
 
-// Finds the first double quote or NUL, eight bytes at a time: text fields
-// are short, and a call to memchr per field would cost more than the scan.
+// Most quoted texts close within this many bytes of their opening quote.
+constexpr std::size_t kNearbyBlockSize = 64;
+
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kEveryHighBit = 0x8080808080808080ULL;
 
@@ -38,6 +43,46 @@ constexpr std::uint64_t LowestZeroByte(std::uint64_t word) {
   return (word - kEveryByte) & ~word & kEveryHighBit;
 }
 
+#if defined(__SSE2__)
+// One bit per byte of the sixteen at next: set for a double quote or a NUL.
+unsigned QuoteOrNulBitsOf16(const char* next) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+  const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kQuote)),
+                                    _mm_cmpeq_epi8(chunk, _mm_setzero_si128()));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// One bit per byte of the nearby block at next: set for a double quote or a
+// NUL.
+std::uint64_t NearbyQuoteOrNulBits(const char* next) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  for (std::size_t part = 0; part < kNearbyBlockSize / 16; ++part) {
+    bits |= std::uint64_t{QuoteOrNulBitsOf16(next + 16 * part)} << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < kNearbyBlockSize; ++i) {
+    if (next[i] == kQuote || next[i] == kNul) bits |= std::uint64_t{1} << i;
+  }
+#endif
+  return bits;
+}
+
+// The first double quote of the nearby block at text when no NUL comes
+// before it; null otherwise, and for a block that does not fit before end.
+// Looking at the whole block at once spares a branch per sixteen bytes that
+// the processor could not foresee.
+const char* FindNearbyQuoteBeforeAnyNul(const char* text, const char* end) {
+  if (static_cast<std::size_t>(end - text) < kNearbyBlockSize) return nullptr;
+  const std::uint64_t bits = NearbyQuoteOrNulBits(text);
+  if (bits == 0) return nullptr;
+  const char* const stop = text + std::countr_zero(bits);
+  return *stop == kQuote ? stop : nullptr;
+}
+
+// Finds the first double quote or NUL, eight bytes at a time: a call to
+// memchr per field would cost more than the scan.
 const char* FindQuoteOrNul(const char* next, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kQuotes = kEveryByte * static_cast<unsigned char>(kQuote);
@@ -80,7 +125,9 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 }  // namespace
 
 LineReader::LineReader(int fd, std::size_t buffer_size)
-    : fd_(fd), buffer_size_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {
+    : fd_(fd),
+      buffer_size_(buffer_size),
+      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -92,6 +139,10 @@ LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
 bool LineReader::AtEndOfData() { return !HasByte(); }
 
 void LineReader::ReadTextField(std::string& value) {
+  if (ReadNearbyQuotedText(value)) {
+    ConsumeFieldEnd();
+    return;
+  }
   value.clear();
   SkipBlanksOrReportEnd();
   if (*next_ == kQuote) {
@@ -156,6 +207,7 @@ void LineReader::SkipBlanks() {
 }
 
 void LineReader::SkipBlanksOrReportEnd() {
+  if (next_ != end_ && *next_ != kBlank) return;  // the usual case: the field starts here
   SkipBlanks();
   if (!HasByte()) FatalReport(kInputPastEndMessage);
 }
@@ -167,8 +219,14 @@ void LineReader::ConsumeLineFeedAfterCarriageReturn() {
 // After a closing quote, or the blank that ends an integer: a comma or a line
 // end belongs to this field; any other byte starts the next one.
 void LineReader::ConsumeFieldEnd() {
-  if (next_ != end_ && *next_ == kFieldSeparator) {  // the usual case, without the general steps
+  // The usual cases, a comma or a whole CR LF in the window, without the
+  // general steps.
+  if (next_ != end_ && *next_ == kFieldSeparator) {
     ++next_;
+    return;
+  }
+  if (end_ - next_ >= 2 && next_[0] == kCarriageReturn && next_[1] == kLineFeed) {
+    next_ += 2;
     return;
   }
   SkipBlanks();
@@ -179,6 +237,20 @@ void LineReader::ConsumeFieldEnd() {
     ++next_;
     ConsumeLineFeedAfterCarriageReturn();
   }
+}
+
+// The usual quoted field: opened at the read position, closed nearby, with
+// no NUL inside. Takes its text in one copy and leaves the read position
+// after the closing quote; any other field is left untouched to the general
+// rules.
+bool LineReader::ReadNearbyQuotedText(std::string& value) {
+  if (next_ == end_ || *next_ != kQuote) return false;
+  const char* const text = next_ + 1;
+  const char* const close = FindNearbyQuoteBeforeAnyNul(text, end_);
+  if (close == nullptr) return false;
+  value.assign(text, close);
+  next_ = close + 1;
+  return true;
 }
 
 // Everything up to the next double quote, or to the end of data if none comes.

@@ -16,8 +16,10 @@ inline constexpr std::string_view kInputPastEndMessage = "Input past end of file
 inline constexpr std::string_view kOverflowMessage = "Overflow";
 
 // Large enough that a read() call costs little next to parsing its bytes,
-// small enough to stay in the second-level cache.
-inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 18;
+// small enough to stay in the second-level cache and below the allocator's
+// mmap threshold (128 KiB in glibc): a buffer in a fresh mapping made the
+// first search of a process markedly slower than the later ones.
+inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 
 class LineReader {
  public:
@@ -57,6 +59,7 @@ class LineReader {
   void ConsumeLineFeedAfterCarriageReturn();
   void ConsumeFieldEnd();
 
+  bool ReadNearbyQuotedText(std::string& value);
   void ReadQuotedText(std::string& value);
   void CollectUnquoted(std::string& value, UnquotedRules rules);
   static void ShapeUnquotedText(std::string& value);

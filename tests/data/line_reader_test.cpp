@@ -36,6 +36,12 @@ struct FieldCase {
 // Failures name the case instead of dumping its bytes.
 void PrintTo(const FieldCase& value, std::ostream* out) { *out << value.name; }
 
+// The reader takes a quoted text in one step when its closing quote lies
+// within the 64 bytes after the opening one: texts just inside and just
+// outside that reach.
+const std::string kTextClosingAtTheReachsEnd(63, 'x');
+const std::string kTextClosingPastTheReach(64, 'y');
+
 const FieldCase kFieldCases[] = {
     {"WrittenLine", "\"Sun\",18,\"BULB\"\r\n", "TIT", {"Sun", "18", "BULB"}},
     {"EmptyData", "", "", {}},
@@ -132,6 +138,22 @@ const FieldCase kFieldCases[] = {
     {"IntegerRoundedOutOfRange", "32767.5,", "I", {}, kOverflowMessage},
     {"IntegerHugeExponent", "1E400,", "I", {}, kOverflowMessage},
     {"IntegerAtTheEnd", "  ", "I", {}, kInputPastEndMessage},
+    {"LongQuotedTextsAroundTheReach",
+     "\"" + kTextClosingAtTheReachsEnd + "\",\"" + kTextClosingPastTheReach + "\"\r\n",
+     "TT",
+     {kTextClosingAtTheReachsEnd, kTextClosingPastTheReach}},
+    {"LongQuotedTextUpToTheEndOfData",
+     "\"" + kTextClosingAtTheReachsEnd + "\"",
+     "T",
+     {kTextClosingAtTheReachsEnd}},
+    {"NulInsideALongQuotedText",
+     "\"a\0b"s + kTextClosingAtTheReachsEnd + "\",\"c\"",
+     "TT",
+     {"ab" + kTextClosingAtTheReachsEnd, "c"}},
+    {"LongQuotedTextsThenEveryKindOfFieldEnd",
+     "\"a\"  ,\"b\"\r\"c\"d,\"e\"\r\r\n\"f\"\n\"" + kTextClosingPastTheReach + "\"",
+     "TTTTTTTT",
+     {"a", "b", "c", "d", "e", "", "f", kTextClosingPastTheReach}},
 };
 
 enum class Source { kMemory, kFileOneByteBuffer, kFileThreeByteBuffer, kFileLargeBuffer };
@@ -232,6 +254,23 @@ TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
   EXPECT_EQ((*reader).ReadTextField(), long_text);
   EXPECT_EQ((*reader).ReadTextField(), long_text);
   EXPECT_TRUE((*reader).AtEndOfData());
+}
+
+// A long quoted text whose closing quote, or the byte after it, falls at each
+// place around a buffer's end.
+TEST(FieldReading, LongQuotedTextClosingAtABufferEnd) {
+  const std::string bytes = "\"" + kTextClosingAtTheReachsEnd + "\"\r\n\"b\"\r\n";
+  for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
+    testing::TempFolder folder;
+    folder.Write("data", bytes);
+    const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(fd, buffer_size);
+    EXPECT_EQ(reader.ReadTextField(), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
+    EXPECT_EQ(reader.ReadTextField(), "b") << "buffer " << buffer_size;
+    EXPECT_TRUE(reader.AtEndOfData()) << "buffer " << buffer_size;
+    ::close(fd);
+  }
 }
 
 // A descriptor the system refuses to read from: a directory, or a file
