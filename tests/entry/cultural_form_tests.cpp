@@ -76,13 +76,7 @@ TEST_P(CulturalFormGrowth, EachFieldIsReadOnItsBarBeforeLaterLabelsAppear) {
   keys.Type(Enters(place.answered));
   RunUntilKeysRunOut();
 
-  EXPECT_EQ(screen.Row(), place.row);
-  EXPECT_EQ(screen.Column(), place.column);
-  EXPECT_EQ(screen.At(place.row, place.column).glyph, 178) << "first cell of the bar";
-  EXPECT_NE(screen.At(place.row, place.column - 1).glyph, 178);
-  for (int row = place.first_unwritten_row; row <= kScreenRows; ++row) {
-    EXPECT_EQ(Row(row), "") << "row " << row;
-  }
+  ExpectReadingAt(place);
   const bool comments = place.answered >= 12;
   EXPECT_EQ(RowText(screen, 1, 15, 60) == kTopLine, !comments);
 }

@@ -77,14 +77,8 @@ TEST_P(SortFormGrowth, EachFieldIsReadOnItsBarBeforeLaterLabelsAppear) {
   keys.Type(Enters(place.answered));
   RunUntilKeysRunOut();
 
-  EXPECT_EQ(screen.Row(), place.row);
-  EXPECT_EQ(screen.Column(), place.column);
-  EXPECT_EQ(screen.At(place.row, place.column).glyph, 178) << "first cell of the bar";
-  EXPECT_NE(screen.At(place.row, place.column - 1).glyph, 178);
+  ExpectReadingAt(place);
   EXPECT_EQ(screen.Foreground(), 12) << "the answer is typed in light red";
-  for (int row = place.first_unwritten_row; row <= kScreenRows; ++row) {
-    EXPECT_EQ(Row(row), "") << "row " << row;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFields, SortFormGrowth,
