@@ -50,38 +50,40 @@ void ReportThroughput(benchmark::State& state, std::uintmax_t bytes, std::size_t
   state.SetItemsProcessed(static_cast<std::int64_t>(records) * state.iterations());
 }
 
-void BM_ReadSortFile(benchmark::State& state) {
-  const std::string name = GeneratedFile("sort", state.range(0), verdant::bench::WriteSortFile);
+// The whole read loop over a generated file: open, every record, end of data.
+template <typename Write, typename ForEach, typename Touch>
+void ReadWholeFile(benchmark::State& state, std::string_view kind, Write write, ForEach for_each,
+                   Touch touch) {
+  const std::string name = GeneratedFile(kind, state.range(0), write);
   verdant::DataFiles files(Folder());
   std::size_t records = 0;
   for (auto _ : state) {
     records = 0;
     files.CloseAllFiles();
     files.OpenForReading(name);
-    files.ForEachSortRecord([&](const verdant::SortRecord& record) {
-      benchmark::DoNotOptimize(record.Height);
+    for_each(files, [&](const auto& record) {
+      touch(record);
       ++records;
     });
   }
   ReportThroughput(state, fs::file_size(Folder() / name), records);
 }
+
+void BM_ReadSortFile(benchmark::State& state) {
+  ReadWholeFile(
+      state, "sort", verdant::bench::WriteSortFile,
+      [](verdant::DataFiles& files, auto visit) { files.ForEachSortRecord(visit); },
+      [](const verdant::SortRecord& record) { benchmark::DoNotOptimize(record.Height); });
+}
 BENCHMARK(BM_ReadSortFile)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadCulturalFile(benchmark::State& state) {
-  const std::string name =
-      GeneratedFile("cultural", state.range(0), verdant::bench::WriteCulturalFile);
-  verdant::DataFiles files(Folder());
-  std::size_t records = 0;
-  for (auto _ : state) {
-    records = 0;
-    files.CloseAllFiles();
-    files.OpenForReading(name);
-    files.ForEachCulturalRecord([&](const verdant::CulturalRecord& record) {
-      benchmark::DoNotOptimize(record.CommonName.data());
-      ++records;
-    });
-  }
-  ReportThroughput(state, fs::file_size(Folder() / name), records);
+  ReadWholeFile(
+      state, "cultural", verdant::bench::WriteCulturalFile,
+      [](verdant::DataFiles& files, auto visit) { files.ForEachCulturalRecord(visit); },
+      [](const verdant::CulturalRecord& record) {
+        benchmark::DoNotOptimize(record.CommonName.data());
+      });
 }
 BENCHMARK(BM_ReadCulturalFile)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
