@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace verdant {
 namespace {
 
@@ -103,6 +107,29 @@ bool SearchKey::FoundInWord(const char* start) const {
   return false;
 }
 
+#if defined(__SSE2__)
+// Sixteen starts per step, for fields long enough: with a short key most of
+// a long field is passed over in a few steps.
+constexpr std::size_t kBlockBytes = 16;
+
+bool SearchKey::FoundInBlock(const char* start) const {
+  const auto probe = [](const WordProbe& key_byte, const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const auto every_byte = [](std::uint64_t word) {
+      return _mm_set1_epi64x(static_cast<long long>(word));
+    };
+    return _mm_cmpeq_epi8(_mm_or_si128(chunk, every_byte(key_byte.case_bits)),
+                          every_byte(key_byte.wanted));
+  };
+  auto marks = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(probe(first_, start), probe(last_, start + key_.size() - 1))));
+  for (; marks != 0; marks &= marks - 1) {
+    if (MatchesAt(start + std::countr_zero(marks))) return true;
+  }
+  return false;
+}
+#endif
+
 bool SearchKey::FoundIn(std::string_view field) const {
   if (key_.empty()) return true;
   if (field.size() < key_.size()) return false;
@@ -114,6 +141,15 @@ bool SearchKey::FoundIn(std::string_view field) const {
     }
     return false;
   }
+#if defined(__SSE2__)
+  if (starts >= kBlockBytes) {
+    std::size_t start = 0;
+    for (; start + kBlockBytes <= starts; start += kBlockBytes) {
+      if (FoundInBlock(bytes + start)) return true;
+    }
+    return start < starts && FoundInBlock(bytes + starts - kBlockBytes);
+  }
+#endif
   std::size_t start = 0;
   for (; start + kWordBytes <= starts; start += kWordBytes) {
     if (FoundInWord(bytes + start)) return true;

@@ -34,6 +34,7 @@ class SearchKey {
 
   bool MatchesAt(const char* start) const;
   bool FoundInWord(const char* start) const;
+  bool FoundInBlock(const char* start) const;
 
   std::string key_;
   WordProbe first_;  // the key's first byte

@@ -52,8 +52,8 @@ TEST(SearchKeyTest, ReusedKeyAnswersEachFieldOnItsOwn) {
 
 // Fields and keys over a small alphabet of letters in both cases, their
 // neighbours outside a..z and code page 437 letters, at every length around
-// the eight-byte steps the matcher works in; each answer is checked against
-// folding the whole field and looking for the key in it.
+// the eight- and sixteen-byte steps the matcher works in; each answer is
+// checked against folding the whole field and looking for the key in it.
 TEST(SearchKeyTest, AgreesWithFoldingTheWholeField) {
   constexpr std::string_view kAlphabet = "aAbB[{@`\x82\x90 ";
   std::uint32_t state = 12345;
@@ -68,7 +68,7 @@ TEST(SearchKeyTest, AgreesWithFoldingTheWholeField) {
   };
   int found = 0;
   for (int round = 0; round < 20000; ++round) {
-    const std::string field = text(next(40));
+    const std::string field = text(next(80));
     std::string search_text = text(1 + next(6));
     // Plant the key now and then, in either case, to have matches at all places.
     std::string planted = field;
