@@ -73,7 +73,7 @@ void BM_ReadSortFile(benchmark::State& state) {
   ReadWholeFile(
       state, "sort", verdant::bench::WriteSortFile,
       [](verdant::DataFiles& files, auto visit) { files.ForEachSortRecord(visit); },
-      [](const verdant::SortRecord& record) { benchmark::DoNotOptimize(record.Height); });
+      [](const verdant::SortRecordView& record) { benchmark::DoNotOptimize(record.Height); });
 }
 BENCHMARK(BM_ReadSortFile)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +81,7 @@ void BM_ReadCulturalFile(benchmark::State& state) {
   ReadWholeFile(
       state, "cultural", verdant::bench::WriteCulturalFile,
       [](verdant::DataFiles& files, auto visit) { files.ForEachCulturalRecord(visit); },
-      [](const verdant::CulturalRecord& record) {
+      [](const verdant::CulturalRecordView& record) {
         benchmark::DoNotOptimize(record.CommonName.data());
       });
 }

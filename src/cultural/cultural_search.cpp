@@ -39,28 +39,28 @@ struct PageLine {
   int row;
   int column;
   std::string_view label;
-  std::string CulturalRecord::*field;
+  std::string_view CulturalRecordView::*field;
 };
 constexpr std::array<PageLine, 19> kPageLines{{
-    {5, 30, {}, &CulturalRecord::ReferTo},
+    {5, 30, {}, &CulturalRecordView::ReferTo},
     {6, 33, "Class", nullptr},
-    {7, 33, {}, &CulturalRecord::Class},
+    {7, 33, {}, &CulturalRecordView::Class},
     {8, 28, "Sowing Guide", nullptr},
-    {9, 8, {}, &CulturalRecord::Sowing1},
-    {10, 8, {}, &CulturalRecord::Sowing2},
+    {9, 8, {}, &CulturalRecordView::Sowing1},
+    {10, 8, {}, &CulturalRecordView::Sowing2},
     {11, 29, "Germination", nullptr},
-    {12, 8, {}, &CulturalRecord::Germination},
+    {12, 8, {}, &CulturalRecordView::Germination},
     {13, 28, "Transplanting", nullptr},
-    {14, 8, {}, &CulturalRecord::Transplanting},
+    {14, 8, {}, &CulturalRecordView::Transplanting},
     {15, 33, "Soil", nullptr},
-    {16, 8, {}, &CulturalRecord::Soil},
+    {16, 8, {}, &CulturalRecordView::Soil},
     {17, 15, "Propagation Techniques and General Comments", nullptr},
-    {18, 8, {}, &CulturalRecord::Propagation1},
-    {19, 8, {}, &CulturalRecord::Propagation2},
-    {20, 8, {}, &CulturalRecord::Propagation3},
-    {21, 8, {}, &CulturalRecord::Comments1},
-    {22, 8, {}, &CulturalRecord::Comments2},
-    {23, 8, {}, &CulturalRecord::Comments3},
+    {18, 8, {}, &CulturalRecordView::Propagation1},
+    {19, 8, {}, &CulturalRecordView::Propagation2},
+    {20, 8, {}, &CulturalRecordView::Propagation3},
+    {21, 8, {}, &CulturalRecordView::Comments1},
+    {22, 8, {}, &CulturalRecordView::Comments2},
+    {23, 8, {}, &CulturalRecordView::Comments3},
 }};
 
 constexpr PausePrompt kPagePause{25, {15, kBlue}, " * Press Enter to Continue * "};
@@ -71,7 +71,7 @@ void PutLine(Console& console, const PlacedLine& line) {
   console.PutText(line.text, true);
 }
 
-void PutNames(Console& console, const CulturalRecord& record) {
+void PutNames(Console& console, const CulturalRecordView& record) {
   console.SetCursor(kNamesRow, kCommonNameColumn);
   UseColors(console, kFieldColors);
   console.PutText(record.CommonName);
@@ -79,11 +79,10 @@ void PutNames(Console& console, const CulturalRecord& record) {
   console.PutText(record.BotanicalName, true);
 }
 
-void PutPageLine(Console& console, const PageLine& line, const CulturalRecord& record) {
+void PutPageLine(Console& console, const PageLine& line, const CulturalRecordView& record) {
   const bool is_label = line.field == nullptr;
   UseColors(console, is_label ? kLabelColors : kFieldColors);
-  PutLine(console,
-          {line.row, line.column, is_label ? line.label : std::string_view(record.*line.field)});
+  PutLine(console, {line.row, line.column, is_label ? line.label : record.*line.field});
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ void CulturalHeader(Console& console, std::string_view header_text) {
   console.SetTextWindow(kPageWindowTop, kScreenRows);
 }
 
-void CulturalPage(Console& console, const CulturalRecord& record) {
+void CulturalPage(Console& console, const CulturalRecordView& record) {
   PutNames(console, record);
   for (const PageLine& line : kPageLines) PutPageLine(console, line, record);
   PauseIfWindowFull(console, kPagePause);
@@ -113,7 +112,7 @@ void CulturalSearch(Console& console, DataFiles& files) {
 
   SearchKey key(search_text);
   CulturalHeader(console, std::string(kSearchTitleStart) + key.Text());
-  files.ForEachCulturalRecord([&](const CulturalRecord& record) {
+  files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
     if (key.FoundIn(record.CommonName)) CulturalPage(console, record);
   });
   CulturalEndPause(console);

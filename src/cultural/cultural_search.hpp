@@ -16,7 +16,7 @@ void CulturalSearch(Console& console, DataFiles& files);
 // text window.
 void CulturalHeader(Console& console, std::string_view header_text);
 // One record's fields at their fixed places, then the page pause.
-void CulturalPage(Console& console, const CulturalRecord& record);
+void CulturalPage(Console& console, const CulturalRecordView& record);
 void CulturalEndPause(Console& console);
 
 }  // namespace verdant

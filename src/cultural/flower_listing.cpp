@@ -47,7 +47,7 @@ void FlowerListing(Console& console, DataFiles& files) {
   if (ReadSearchText(console).empty()) return;
 
   ListingHeader(console);
-  files.ForEachCulturalRecord([&](const CulturalRecord& record) {
+  files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
     ListingRow(console, record.CommonName, record.ReferTo, record.BotanicalName, record.Class);
   });
   ListingEndPause(console);

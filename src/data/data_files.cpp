@@ -19,15 +19,6 @@ namespace {
 
 enum class FileMode { kReading, kAppending };
 
-// The cultural record's fields in file order, all texts.
-constexpr std::array kCulturalFields = {
-    &CulturalRecord::CommonName,   &CulturalRecord::ReferTo,       &CulturalRecord::BotanicalName,
-    &CulturalRecord::Class,        &CulturalRecord::Sowing1,       &CulturalRecord::Sowing2,
-    &CulturalRecord::Germination,  &CulturalRecord::Transplanting, &CulturalRecord::Soil,
-    &CulturalRecord::Propagation1, &CulturalRecord::Propagation2,  &CulturalRecord::Propagation3,
-    &CulturalRecord::Comments1,    &CulturalRecord::Comments2,     &CulturalRecord::Comments3,
-};
-
 constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
 // Read access too: the append position is found by reading the file's end.
 constexpr int kAppendingFlags = O_RDWR | O_CREAT;
@@ -156,7 +147,36 @@ void DataFiles::ReadSortRecord(SortRecord& record) {
 
 void DataFiles::ReadCulturalRecord(CulturalRecord& record) {
   LineReader& reader = Reader();
-  for (const auto field : kCulturalFields) reader.ReadTextField(record.*field);
+  for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
+}
+
+void DataFiles::ReadSortRecord(SortRecordView& record, SortRecord& storage) {
+  using enum LineReader::FieldForm;
+  static constexpr std::array kForms = {kText, kInteger, kText, kText, kText};
+  std::array<std::string_view, kSortTexts<std::string_view>.size()> texts;
+  if (Reader().ReadInPlace(kForms, texts.data(), &record.Height)) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      record.*kSortTexts<std::string_view>[i] = texts[i];
+    return;
+  }
+  ReadSortRecord(storage);
+  record = ViewOf(storage);
+}
+
+void DataFiles::ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& storage) {
+  constexpr auto& kFields = kCulturalFields<std::string_view>;
+  static constexpr auto kForms = [] {
+    std::array<LineReader::FieldForm, kFields.size()> forms;
+    forms.fill(LineReader::FieldForm::kText);
+    return forms;
+  }();
+  std::array<std::string_view, kFields.size()> texts;
+  if (Reader().ReadInPlace(kForms, texts.data(), nullptr)) {
+    for (std::size_t i = 0; i < texts.size(); ++i) record.*kFields[i] = texts[i];
+    return;
+  }
+  ReadCulturalRecord(storage);
+  record = ViewOf(storage);
 }
 
 SortRecord DataFiles::ReadSortRecord() {
@@ -178,8 +198,9 @@ void DataFiles::AppendSortRecord(const SortRecord& record) {
 }
 
 void DataFiles::AppendCulturalRecord(const CulturalRecord& record) {
-  std::array<LineField, kCulturalFields.size()> fields;
-  for (std::size_t i = 0; i < kCulturalFields.size(); ++i) fields[i] = record.*kCulturalFields[i];
+  constexpr auto& kFields = kCulturalFields<std::string>;
+  std::array<LineField, kFields.size()> fields;
+  for (std::size_t i = 0; i < kFields.size(); ++i) fields[i] = record.*kFields[i];
   WriteRecordLine(AppendingDescriptor(), fields);
 }
 

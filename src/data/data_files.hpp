@@ -36,27 +36,34 @@ class DataFiles {
   void AppendCulturalRecord(const CulturalRecord& record);
 
   // The read loop: hands every record up to the end of data to visit, in file
-  // order, one at a time. The file stays open afterwards.
+  // order, one at a time, as a view valid during the visit. The file stays
+  // open afterwards.
   template <typename Visit>
   void ForEachSortRecord(Visit&& visit) {
-    SortRecord record;
+    SortRecord storage;
+    SortRecordView record;
     while (!AtEndOfData()) {
-      ReadSortRecord(record);
-      visit(record);
+      ReadSortRecord(record, storage);
+      visit(static_cast<const SortRecordView&>(record));
     }
   }
   template <typename Visit>
   void ForEachCulturalRecord(Visit&& visit) {
-    CulturalRecord record;
+    CulturalRecord storage;
+    CulturalRecordView record;
     while (!AtEndOfData()) {
-      ReadCulturalRecord(record);
-      visit(record);
+      ReadCulturalRecord(record, storage);
+      visit(static_cast<const CulturalRecordView&>(record));
     }
   }
 
  private:
   struct OpenFile;
   LineReader& Reader();
+  // Reads the next record where it lies in the read buffer when it can,
+  // else into storage; record views the one or the other.
+  void ReadSortRecord(SortRecordView& record, SortRecord& storage);
+  void ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& storage);
   int AppendingDescriptor();
 
   std::filesystem::path folder_;

@@ -32,6 +32,10 @@ constexpr char kNul = '\0';
 // The bytes dropped from the start of an unquoted text.
 constexpr std::string_view kLeadingFiller{" \t\n"};
 
+// The bytes allocated after every window, so that a 64-byte look from any
+// byte in it, or from its end, stays within the allocation.
+constexpr std::size_t kWindowPadding = 64;
+
 // Most quoted texts close within this many bytes of their opening quote.
 constexpr std::size_t kNearbyBlockSize = 64;
 
@@ -99,27 +103,113 @@ const char* FindQuoteOrNul(const char* next, const char* end) {
   return next;
 }
 
+// The bits of the double quotes among the 64 bytes at next, bit i for byte i.
+std::uint64_t QuoteBitsOf64(const char* next) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(kQuote);
+  for (std::size_t part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 16 * part));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
+    bits |= std::uint64_t{hits} << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (next[i] == kQuote) bits |= std::uint64_t{1} << i;
+  }
+#endif
+  return bits;
+}
+
+// Finds the double quotes of a record front to back, from the bits of 64
+// bytes at a time: most fields then take one test of bits already at hand,
+// instead of a scan whose length changes from field to field, which the
+// processor could not foresee. The window is followed by kWindowPadding
+// readable bytes, so a look may reach past its end; what lies there is
+// ignored.
+class QuoteFinder {
+ public:
+  static constexpr std::size_t kBlockBytes = 64;
+
+  QuoteFinder(const char* from, const char* end)
+      : block_(from), bits_(QuoteBitsOf64(from)), end_(end) {}
+
+  // The first double quote from from on, before the end; null if none. Each
+  // from is at or after the last one.
+  const char* Find(const char* from) {
+    while (true) {
+      const auto offset = static_cast<std::size_t>(from - block_);
+      if (offset < kBlockBytes) {
+        if (const std::uint64_t bits = bits_ >> offset) {
+          const char* const quote = from + std::countr_zero(bits);
+          return quote < end_ ? quote : nullptr;
+        }
+        from = block_ + kBlockBytes;
+      }
+      if (from >= end_) return nullptr;
+      block_ = from;
+      bits_ = QuoteBitsOf64(from);
+    }
+  }
+
+ private:
+  const char* block_;
+  std::uint64_t bits_;
+  const char* end_;
+};
+
 // The value of a field of up to five plain digits, with an optional minus,
 // that ends in a comma: the usual Height. Empty for anything else, which the
-// general rules then read.
+// general rules then read. The digits are found and valued in one 8-byte
+// word, without a loop per digit; the window's padding makes the look safe.
 struct PlainInteger {
   std::int16_t value;
   const char* after_comma;
 };
 
+constexpr std::uint64_t kZeroDigits = kEveryByte * '0';
+
+// How many of the word's bytes, from its first in memory, are digits.
+int LeadingDigits(std::uint64_t word) {
+  const std::uint64_t low_bits = word & ~kEveryHighBit;
+  const std::uint64_t from_zero = (low_bits + kEveryByte * (0x80 - '0')) & kEveryHighBit;
+  const std::uint64_t past_nine = (low_bits + kEveryByte * (0x80 - '9' - 1)) & kEveryHighBit;
+  const std::uint64_t digits = from_zero & ~past_nine & ~word;
+  return std::countr_zero(~digits & kEveryHighBit) / 8;
+}
+
+// The value of the first count digits of the word, count 1 to 8.
+std::uint32_t ValueOfDigits(std::uint64_t word, int count) {
+  // The digits move to the word's end, behind zeros, and are summed in
+  // pairs, fours and eights.
+  std::uint64_t value = (word - kZeroDigits) << (8 * (8 - count));
+  value = value * 10 + (value >> 8);
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+  value = ((value & kPairs) * (100 + (1000000ULL << 32)) +
+           ((value >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
+          32;
+  return static_cast<std::uint32_t>(value);
+}
+
+// The most bytes a plain integer field takes, its comma included.
+constexpr std::ptrdiff_t kLongestPlainInteger = 7;
+
 std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) {
   constexpr int kMostDigits = 5;
-  const bool negative = next != end && *next == '-';
-  if (negative) ++next;
-  const char* const digits = next;
-  std::int32_t magnitude = 0;
-  while (next != end && next - digits < kMostDigits && *next >= '0' && *next <= '9') {
-    magnitude = magnitude * 10 + (*next++ - '0');
-  }
-  if (next == digits || next == end || *next != kFieldSeparator) return std::nullopt;
+  if (next == end) return std::nullopt;
+  const bool negative = *next == '-';
+  const char* const digits = next + (negative ? 1 : 0);
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, sizeof word);
+  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+  const int count = LeadingDigits(word);
+  if (count == 0 || count > kMostDigits) return std::nullopt;
+  const char* const after = digits + count;
+  if (after >= end || *after != kFieldSeparator) return std::nullopt;
+  const auto magnitude = static_cast<std::int32_t>(ValueOfDigits(word, count));
   const std::int32_t value = negative ? -magnitude : magnitude;
   if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
-  return PlainInteger{static_cast<std::int16_t>(value), next + 1};
+  return PlainInteger{static_cast<std::int16_t>(value), after + 1};
 }
 
 }  // namespace
@@ -127,12 +217,14 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 LineReader::LineReader(int fd, std::size_t buffer_size)
     : fd_(fd),
       buffer_size_(buffer_size),
-      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {
+      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size + kWindowPadding)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
-  SetWindow(bytes_.data(), bytes_.data() + bytes_.size());
+  const std::size_t size = bytes_.size();
+  bytes_.append(kWindowPadding, '\0');
+  SetWindow(bytes_.data(), bytes_.data() + size);
   source_exhausted_ = true;
 }
 
@@ -175,6 +267,59 @@ std::int16_t LineReader::ReadIntegerField() {
   return *value;
 }
 
+bool LineReader::ReadInPlace(std::span<const FieldForm> forms, std::string_view* texts,
+                             std::int16_t* integers) {
+  while (!window_has_nul_) {
+    switch (TryInPlace(forms, texts, integers)) {
+      case InPlaceResult::kRead:
+        return true;
+      case InPlaceResult::kOtherForm:
+        return false;
+      case InPlaceResult::kRanOut:
+        if (!RefillBehindUnread()) return false;
+        break;
+    }
+  }
+  return false;
+}
+
+LineReader::InPlaceResult LineReader::TryInPlace(std::span<const FieldForm> forms,
+                                                 std::string_view* texts, std::int16_t* integers) {
+  const char* next = next_;
+  const char* const end = end_;
+  QuoteFinder quotes(next, end);
+  for (const FieldForm form : forms) {
+    if (form == FieldForm::kInteger) {
+      const auto plain = ReadPlainInteger(next, end);
+      if (!plain) {
+        return end - next < kLongestPlainInteger ? InPlaceResult::kRanOut
+                                                 : InPlaceResult::kOtherForm;
+      }
+      *integers++ = plain->value;
+      next = plain->after_comma;
+      continue;
+    }
+    if (next == end) return InPlaceResult::kRanOut;
+    if (*next != kQuote) return InPlaceResult::kOtherForm;
+    const char* const close = quotes.Find(next + 1);
+    if (close == nullptr) return InPlaceResult::kRanOut;
+    const char* after = close + 1;
+    if (after == end) return InPlaceResult::kRanOut;
+    if (*after == kFieldSeparator) {
+      ++after;
+    } else if (*after == kCarriageReturn) {
+      if (++after == end) return InPlaceResult::kRanOut;
+      if (*after++ != kLineFeed) return InPlaceResult::kOtherForm;
+    } else {
+      return InPlaceResult::kOtherForm;
+    }
+    *texts++ = {next + 1, close};
+    next = after;
+  }
+  next_ = next;
+  return InPlaceResult::kRead;
+}
+
 bool LineReader::Refill() {
   while (!source_exhausted_) {
     const ssize_t count = ::read(fd_, buffer_.get(), buffer_size_);
@@ -192,6 +337,26 @@ bool LineReader::Refill() {
   return false;
 }
 
+// Moves the unread bytes to the buffer's front and reads more of the file
+// behind them. False when there is no more to read, or the unread bytes
+// already fill the buffer.
+bool LineReader::RefillBehindUnread() {
+  if (source_exhausted_) return false;
+  const auto unread = static_cast<std::size_t>(end_ - next_);
+  if (unread >= buffer_size_) return false;
+  std::memmove(buffer_.get(), next_, unread);
+  while (true) {
+    const ssize_t count = ::read(fd_, buffer_.get() + unread, buffer_size_ - unread);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      ReportFileError(errno);
+    }
+    if (count == 0) source_exhausted_ = true;
+    SetWindow(buffer_.get(), buffer_.get() + unread + count);
+    return count > 0;
+  }
+}
+
 // Cuts the window at the first byte 26, after which the source is done.
 void LineReader::SetWindow(const char* begin, const char* end) {
   if (const auto* mark = std::memchr(begin, kEndOfDataMark, end - begin)) {
@@ -200,6 +365,7 @@ void LineReader::SetWindow(const char* begin, const char* end) {
   }
   next_ = begin;
   end_ = end;
+  window_has_nul_ = std::memchr(begin, kNul, end - begin) != nullptr;
 }
 
 void LineReader::SkipBlanks() {

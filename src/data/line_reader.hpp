@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,22 @@ class LineReader {
   // The next field as a 16-bit signed integer.
   std::int16_t ReadIntegerField();
 
+  // The written forms of a record's fields, in file order, for ReadInPlace.
+  enum class FieldForm { kText, kInteger };
+
+  // Reads the fields at the read position where they lie in the buffer,
+  // without a copy, when every one is in its usual written form: a quoted
+  // text with no NUL, followed by a comma or CR LF; an integer of at most
+  // five digits after an optional minus, followed by a comma. Each then
+  // reads exactly as ReadTextField or ReadIntegerField would read it.
+  // True: the fields are consumed; texts receives the text fields in order,
+  // valid until the next read, and integers the integer fields. False:
+  // nothing is consumed, and the fields are to be read by ReadTextField and
+  // ReadIntegerField. Fields that run past the bytes read so far are tried
+  // again once more of the file is in the buffer behind them.
+  bool ReadInPlace(std::span<const FieldForm> forms, std::string_view* texts,
+                   std::int16_t* integers);
+
  private:
   // What ends an unquoted field, and whether LF bytes are kept in it.
   struct UnquotedRules {
@@ -52,6 +69,10 @@ class LineReader {
 
   bool HasByte() { return next_ != end_ || Refill(); }
   bool Refill();
+  bool RefillBehindUnread();
+  enum class InPlaceResult { kRead, kOtherForm, kRanOut };
+  InPlaceResult TryInPlace(std::span<const FieldForm> forms, std::string_view* texts,
+                           std::int16_t* integers);
   void SetWindow(const char* begin, const char* end);
 
   void SkipBlanks();
@@ -70,6 +91,8 @@ class LineReader {
   std::string bytes_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  // Whether the window holds a NUL, which only the general reads handle.
+  bool window_has_nul_ = false;
   bool source_exhausted_ = false;
   std::string integer_text_;
 };

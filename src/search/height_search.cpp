@@ -42,7 +42,7 @@ void HeightSearch(Console& console, DataFiles& files) {
 
   ClassTally tally;
   SelectionHeader(console, tally, RangeTitle(low, high));
-  files.ForEachSortRecord([&](const SortRecord& record) {
+  files.ForEachSortRecord([&](const SortRecordView& record) {
     if (low <= record.Height && record.Height <= high) SelectionRow(console, record, tally);
   });
   SelectionTallies(console, tally);

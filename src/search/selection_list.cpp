@@ -30,7 +30,7 @@ void SelectionHeader(Console& console, ClassTally& tally, std::string_view title
   ColumnCaption(console, kColumnHeader);
 }
 
-void SelectionRow(Console& console, const SortRecord& record, ClassTally& tally) {
+void SelectionRow(Console& console, const SortRecordView& record, ClassTally& tally) {
   if (const auto plant_class = UseClassColors(console, record.Class)) {
     tally.Raise(*plant_class);
     console.PutText(kClassWords[static_cast<std::size_t>(*plant_class)]);

@@ -31,7 +31,7 @@ class ClassTally {
 void SelectionHeader(Console& console, ClassTally& tally, std::string_view title);
 // One record as one row (more when its fields are long), counted by class;
 // pauses when the window is full.
-void SelectionRow(Console& console, const SortRecord& record, ClassTally& tally);
+void SelectionRow(Console& console, const SortRecordView& record, ClassTally& tally);
 // The three counts, then a pause for Enter.
 void SelectionTallies(Console& console, const ClassTally& tally);
 

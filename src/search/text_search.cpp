@@ -11,8 +11,8 @@ namespace verdant {
 namespace {
 
 // The field each choice tests; the choice is also its search window variant.
-constexpr std::array<std::string SortRecord::*, 3> kTestedFields{
-    &SortRecord::Names, &SortRecord::Uses, &SortRecord::LightColorSeason};
+constexpr std::array<std::string_view SortRecordView::*, 3> kTestedFields{
+    &SortRecordView::Names, &SortRecordView::Uses, &SortRecordView::LightColorSeason};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void TextSearch(Console& console, DataFiles& files, int choice) {
   SearchKey key(search_text);
   ClassTally tally;
   SelectionHeader(console, tally, std::string(kSearchTitleStart) + key.Text());
-  files.ForEachSortRecord([&](const SortRecord& record) {
+  files.ForEachSortRecord([&](const SortRecordView& record) {
     if (key.FoundIn(record.*tested_field)) SelectionRow(console, record, tally);
   });
   SelectionTallies(console, tally);

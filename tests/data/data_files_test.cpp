@@ -35,7 +35,8 @@ std::vector<SortRecord> ReadSortFile(const fs::path& folder) {
   DataFiles files(folder);
   files.OpenForReading(kSortFileName);
   std::vector<SortRecord> records;
-  files.ForEachSortRecord([&](const SortRecord& record) { records.push_back(record); });
+  files.ForEachSortRecord(
+      [&](const SortRecordView& record) { records.push_back(OwnedCopy(record)); });
   return records;
 }
 
@@ -70,7 +71,7 @@ TEST_P(ReadLoop, HandsOverEveryRecordUpToTheEndOfData) {
   files.OpenForReading(kSortFileName);
   std::size_t records = 0;
   const std::string failure =
-      FailureOf([&] { files.ForEachSortRecord([&](const SortRecord&) { ++records; }); });
+      FailureOf([&] { files.ForEachSortRecord([&](const SortRecordView&) { ++records; }); });
   EXPECT_EQ(records, GetParam().records);
   EXPECT_EQ(failure, GetParam().failure.empty() ? kDidNotFail : GetParam().failure);
 }
@@ -199,7 +200,7 @@ TEST_F(OneOpenFile, ReadingOrAppendingInTheWrongModeIsRefused) {
 
 TEST_F(OneOpenFile, FileStaysOpenAfterTheLoop) {
   files_.OpenForReading(kSortFileName);
-  files_.ForEachSortRecord([](const SortRecord&) {});
+  files_.ForEachSortRecord([](const SortRecordView&) {});
   EXPECT_TRUE(files_.AtEndOfData());
 }
 

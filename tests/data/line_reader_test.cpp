@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "console/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "failure_of.hpp"
+#include "record_reading.hpp"
 #include "temp_folder.hpp"
 
 namespace verdant {
@@ -301,6 +303,145 @@ TEST(FieldReading, TextStorageIsReusedAndReplaced) {
   reader.ReadTextField(value);
   reader.ReadTextField(value);
   EXPECT_EQ(value, "b");
+}
+
+// Reading a record in place takes its fields only in their usual forms, and
+// leaves every other record whole to the general reads.
+struct InPlaceCase {
+  std::string_view name;
+  std::string bytes;
+  bool in_place;
+  std::vector<std::string> fields;  // read in place, or by the general reads
+  std::string_view failure = {};    // of the general reads
+};
+
+void PrintTo(const InPlaceCase& value, std::ostream* out) { *out << value.name; }
+
+const InPlaceCase kInPlaceCases[] = {
+    {"UsualLine",
+     "\"Sun\",12,\"Tulip\",\"Border\",\"BULB\"\r\n",
+     true,
+     {"Sun", "12", "Tulip", "Border", "BULB"}},
+    {"CommaAndBlanksInQuotes",
+     "\" a, b \",0,\"\",\"\",\"\"\r\n",
+     true,
+     {" a, b ", "0", "", "", ""}},
+    {"CommasBetweenLines", "\"a\",-12,\"b\",\"c\",\"d\",", true, {"a", "-12", "b", "c", "d"}},
+    {"LeadingZeros", "\"a\",007,\"b\",\"c\",\"d\"\r\n", true, {"a", "7", "b", "c", "d"}},
+    {"LargestHeight", "\"a\",32767,\"b\",\"c\",\"d\"\r\n", true, {"a", "32767", "b", "c", "d"}},
+    {"SmallestHeight", "\"a\",-32768,\"b\",\"c\",\"d\"\r\n", true, {"a", "-32768", "b", "c", "d"}},
+    {"LastLineWithoutLineEnd", "\"a\",1,\"b\",\"c\",\"d\"", false, {"a", "1", "b", "c", "d"}},
+    {"HeightPastTheRange", "\"a\",40000,\"b\",\"c\",\"d\"\r\n", false, {"a"}, kOverflowMessage},
+    {"SixDigits", "\"a\",000012,\"b\",\"c\",\"d\"\r\n", false, {"a", "12", "b", "c", "d"}},
+    {"BlankBeforeHeight", "\"a\", 12,\"b\",\"c\",\"d\"\r\n", false, {"a", "12", "b", "c", "d"}},
+    {"DecimalHeight", "\"a\",2.5,\"b\",\"c\",\"d\"\r\n", false, {"a", "2", "b", "c", "d"}},
+    {"LoneMinus", "\"a\",-,\"b\",\"c\",\"d\"\r\n", false, {"a", "0", "b", "c", "d"}},
+    {"UnquotedText", "Sun,12,\"b\",\"c\",\"d\"\r\n", false, {"Sun", "12", "b", "c", "d"}},
+    {"BlankAfterClosingQuote", "\"a\" ,1,\"b\",\"c\",\"d\"\r\n", false, {"a", "1", "b", "c", "d"}},
+    {"CarriageReturnAlone",
+     "\"a\",1,\"b\",\"c\",\"d\"\r\"e\"",
+     false,
+     {"a", "1", "b", "c", "d", "e"},
+     kInputPastEndMessage},
+    {"LineFeedAlone",
+     "\"a\",1,\"b\",\"c\",\"d\"\n",
+     false,
+     {"a", "1", "b", "c", "d", ""},
+     kInputPastEndMessage},
+    {"NulInAText", "\"a\",1,\"b\0b\",\"c\",\"d\"\r\n"s, false, {"a", "1", "bb", "c", "d"}},
+    {"EndMarkInAText", "\"a\",1,\"b\",\"c\",\"d\x1a\"\r\n", false, {"a", "1", "b", "c", "d"}},
+};
+
+class InPlaceReading : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlaceReading, TakesOnlyUsualFields) {
+  const InPlaceCase& in_place_case = GetParam();
+  LineReader reader{std::string(in_place_case.bytes)};
+  std::vector<std::string> fields;
+  EXPECT_EQ(testing::ReadRecordInPlace(reader, testing::kSortRecordKinds, fields),
+            in_place_case.in_place);
+  if (in_place_case.in_place) {
+    EXPECT_EQ(fields, in_place_case.fields);
+    return;
+  }
+  EXPECT_TRUE(fields.empty());
+  // Nothing was consumed: the general reads take the record from its start.
+  const testing::Reading reading =
+      testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kGeneralOnly);
+  EXPECT_EQ(reading.fields, in_place_case.fields);
+  EXPECT_EQ(reading.failure, in_place_case.failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InPlaceReading, ::testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sort lines, most in the usual form, some changed in one of the ways the
+// general reads alone take, some longer than the smaller buffers.
+std::string MixedSortLines(int count) {
+  std::mt19937 random(1234);
+  const auto pick = [&](int choices) { return static_cast<int>(random() % choices); };
+  const auto text = [&] {
+    const std::size_t length = pick(10) == 0 ? 150 + pick(200) : pick(30);
+    std::string value(length, 'a');
+    for (char& c : value) c = "abc ,\r\n;-0"[pick(11)];
+    return value;
+  };
+  std::string bytes;
+  for (int line = 0; line < count; ++line) {
+    std::string fields[] = {"\"" + text() + "\"", std::to_string(pick(65536) - 32768),
+                            "\"" + text() + "\"", "\"" + text() + "\"", "\"" + text() + "\""};
+    switch (pick(12)) {
+      case 0:
+        fields[0] = "unquoted " + std::to_string(line);
+        break;
+      case 1:
+        fields[1] = " " + fields[1];
+        break;
+      case 2:
+        fields[1] += ".5";
+        break;
+      case 3:
+        fields[2] += " ";
+        break;
+      case 4:
+        fields[3].insert(1, 1, '\0');
+        break;
+      case 5:
+        fields[4] += "\n";
+        break;
+      default:
+        break;
+    }
+    bytes += fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3] + "," + fields[4];
+    bytes += pick(20) == 0 ? "," : "\r\n";
+  }
+  return bytes;
+}
+
+// Records read in place where they can be, through buffers of every small
+// size and the usual one, read exactly as the general reads read them.
+TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
+  const std::string bytes = MixedSortLines(300);
+  LineReader from_memory{std::string(bytes)};
+  const testing::Reading expected =
+      testing::ReadRecords(from_memory, testing::kSortRecordKinds, testing::Reads::kGeneralOnly);
+  ASSERT_EQ(expected.failure, "");
+  ASSERT_GT(expected.fields.size(), 1000u);
+  testing::TempFolder folder;
+  folder.Write("data", bytes);
+  std::vector<std::size_t> buffer_sizes;
+  for (std::size_t size = 1; size <= 160; ++size) buffer_sizes.push_back(size);
+  buffer_sizes.insert(buffer_sizes.end(), {255, 256, 1000, 4096, kReadBufferSize});
+  for (const std::size_t buffer_size : buffer_sizes) {
+    const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(fd, buffer_size);
+    EXPECT_EQ(
+        testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
+        expected)
+        << "buffer " << buffer_size;
+    ::close(fd);
+  }
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ TEST_F(Appending, AfterAFarBackEndMarkNothingNewIsRead) {
   files_.AppendSortRecord(kPlant);
   files_.OpenForReading(kSortFileName);
   std::vector<SortRecord> records;
-  files_.ForEachSortRecord([&](const SortRecord& record) { records.push_back(record); });
+  files_.ForEachSortRecord(
+      [&](const SortRecordView& record) { records.push_back(OwnedCopy(record)); });
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].LightColorSeason, "old");
 }

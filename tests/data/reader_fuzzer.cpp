@@ -1,8 +1,8 @@
 // libFuzzer target over the field reader: reads sort and cultural records
-// from arbitrary bytes until the end of data or a failure, once from memory
-// and once from a file through a tiny buffer, and stops the run if the two
-// readings differ. The fuzzer stands in for main here, so it is the one
-// place besides main that catches FatalError.
+// from arbitrary bytes until the end of data or a failure, from memory and
+// from a file, by the general reads alone and in place where the fields
+// allow, and stops the run if any two readings differ. The fuzzer stands in for main here, so it is
+// the one place besides main that catches FatalError.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,34 +14,16 @@
 
 #include "console/fatal.hpp"
 #include "data/line_reader.hpp"
+#include "record_reading.hpp"
 
 namespace verdant {
 namespace {
 
-// The field kinds of a record, T for a text and I for an integer.
-constexpr std::string_view kSortRecordKinds = "TITTT";
-constexpr std::string_view kCulturalRecordKinds = "TTTTTTTTTTTTTTT";
-
-struct Reading {
-  std::vector<std::string> fields;
-  std::string failure;
-  bool operator==(const Reading&) const = default;
-};
-
-Reading ReadRecords(LineReader& reader, std::string_view kinds) {
-  Reading reading;
-  try {
-    while (!reader.AtEndOfData()) {
-      for (const char kind : kinds) {
-        reading.fields.push_back(kind == 'I' ? std::to_string(reader.ReadIntegerField())
-                                             : reader.ReadTextField());
-      }
-    }
-  } catch (const FatalError& failure) {
-    reading.failure = failure.Message();
-  }
-  return reading;
-}
+using testing::kCulturalRecordKinds;
+using testing::kSortRecordKinds;
+using testing::Reading;
+using testing::ReadRecords;
+using testing::Reads;
 
 // One scratch file for the whole run, rewritten for every input.
 int ScratchFile() {
@@ -63,15 +45,30 @@ void LoadScratchFile(std::string_view bytes) {
   }
 }
 
-void CheckBothSourcesAgree(std::string_view bytes, std::string_view kinds) {
-  LineReader from_memory{std::string(bytes)};
-  const Reading expected = ReadRecords(from_memory, kinds);
-  LoadScratchFile(bytes);
+Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads) {
   ::lseek(ScratchFile(), 0, SEEK_SET);
-  const std::size_t buffer_size = 1 + bytes.size() % 5;
-  LineReader from_file(ScratchFile(), buffer_size);
-  if (ReadRecords(from_file, kinds) != expected) {
+  LineReader reader(ScratchFile(), buffer_size);
+  return ReadRecords(reader, kinds, reads);
+}
+
+// The general reads from memory against the file read through a tiny
+// buffer, and against the read loop's way: in place first, through a
+// buffer that records outgrow now and then.
+void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
+  LineReader from_memory{std::string(bytes)};
+  const Reading expected = ReadRecords(from_memory, kinds, Reads::kGeneralOnly);
+  LoadScratchFile(bytes);
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 5, Reads::kGeneralOnly) != expected) {
     std::fputs("the file reader and the memory reader disagree\n", stderr);
+    std::abort();
+  }
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 97, Reads::kInPlaceFirst) != expected) {
+    std::fputs("the in-place reads and the general reads disagree\n", stderr);
+    std::abort();
+  }
+  LineReader in_memory{std::string(bytes)};
+  if (ReadRecords(in_memory, kinds, Reads::kInPlaceFirst) != expected) {
+    std::fputs("the in-place reads from memory and the general reads disagree\n", stderr);
     std::abort();
   }
 }
@@ -81,7 +78,7 @@ void CheckBothSourcesAgree(std::string_view bytes, std::string_view kinds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  verdant::CheckBothSourcesAgree(bytes, verdant::kSortRecordKinds);
-  verdant::CheckBothSourcesAgree(bytes, verdant::kCulturalRecordKinds);
+  verdant::CheckAllReadingsAgree(bytes, verdant::kSortRecordKinds);
+  verdant::CheckAllReadingsAgree(bytes, verdant::kCulturalRecordKinds);
   return 0;
 }

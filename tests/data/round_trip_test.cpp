@@ -82,9 +82,9 @@ TEST_F(RoundTrip, SortRecordsReadBackFieldForField) {
   }
   files_.OpenForReading(kSortFileName);
   std::size_t index = 0;
-  files_.ForEachSortRecord([&](const SortRecord& record) {
+  files_.ForEachSortRecord([&](const SortRecordView& record) {
     ASSERT_LT(index, written.size());
-    EXPECT_EQ(record, AsReadBack(written[index])) << "record " << index;
+    EXPECT_EQ(OwnedCopy(record), AsReadBack(written[index])) << "record " << index;
     ++index;
   });
   EXPECT_EQ(index, written.size());
@@ -99,9 +99,9 @@ TEST_F(RoundTrip, CulturalRecordsReadBackFieldForField) {
   }
   files_.OpenForReading(kCulturalFileName);
   std::size_t index = 0;
-  files_.ForEachCulturalRecord([&](const CulturalRecord& record) {
+  files_.ForEachCulturalRecord([&](const CulturalRecordView& record) {
     ASSERT_LT(index, written.size());
-    EXPECT_EQ(record, AsReadBack(written[index])) << "record " << index;
+    EXPECT_EQ(OwnedCopy(record), AsReadBack(written[index])) << "record " << index;
     ++index;
   });
   EXPECT_EQ(index, written.size());

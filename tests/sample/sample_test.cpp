@@ -69,11 +69,13 @@ const Sample& TheSample() {
     Sample read;
     DataFiles files(kSampleFolder);
     files.OpenForReading(kSortFileName);
-    files.ForEachSortRecord([&](const SortRecord& record) { read.sort_records.push_back(record); });
+    files.ForEachSortRecord(
+        [&](const SortRecordView& record) { read.sort_records.push_back(OwnedCopy(record)); });
     files.CloseAllFiles();
     files.OpenForReading(kCulturalFileName);
-    files.ForEachCulturalRecord(
-        [&](const CulturalRecord& record) { read.cultural_records.push_back(record); });
+    files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
+      read.cultural_records.push_back(OwnedCopy(record));
+    });
     return read;
   }();
   return sample;

@@ -29,7 +29,7 @@ class SelectionListTest : public ::testing::Test {
     SelectionHeader(console, tally, title);
   }
   void Rows(const std::vector<SortRecord>& records) {
-    for (const SortRecord& record : records) SelectionRow(console, record, tally);
+    for (const SortRecord& record : records) SelectionRow(console, ViewOf(record), tally);
   }
 
   Screen screen;
