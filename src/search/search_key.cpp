@@ -112,21 +112,32 @@ bool SearchKey::FoundInWord(const char* start) const {
 // a long field is passed over in a few steps.
 constexpr std::size_t kBlockBytes = 16;
 
-bool SearchKey::FoundInBlock(const char* start) const {
-  const auto probe = [](const WordProbe& key_byte, const char* bytes) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const auto every_byte = [](std::uint64_t word) {
-      return _mm_set1_epi64x(static_cast<long long>(word));
-    };
-    return _mm_cmpeq_epi8(_mm_or_si128(chunk, every_byte(key_byte.case_bits)),
-                          every_byte(key_byte.wanted));
+// Tests the first starts positions of bytes, at least sixteen of them; the
+// last step may overlap the one before it.
+bool SearchKey::FoundInBlocks(const char* bytes, std::size_t starts) const {
+  const auto every_byte = [](std::uint64_t word) {
+    return _mm_set1_epi64x(static_cast<long long>(word));
   };
-  auto marks = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(probe(first_, start), probe(last_, start + key_.size() - 1))));
-  for (; marks != 0; marks &= marks - 1) {
-    if (MatchesAt(start + std::countr_zero(marks))) return true;
+  const __m128i first_case = every_byte(first_.case_bits);
+  const __m128i first_wanted = every_byte(first_.wanted);
+  const __m128i last_case = every_byte(last_.case_bits);
+  const __m128i last_wanted = every_byte(last_.wanted);
+  const auto probe = [](const char* at, __m128i case_bits, __m128i wanted) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_cmpeq_epi8(_mm_or_si128(chunk, case_bits), wanted);
+  };
+  const std::size_t last_offset = key_.size() - 1;
+  const char* const final_start = bytes + starts - kBlockBytes;
+  for (const char* start = bytes;; start += kBlockBytes) {
+    if (start > final_start) start = final_start;
+    auto marks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(probe(start, first_case, first_wanted),
+                                        probe(start + last_offset, last_case, last_wanted))));
+    for (; marks != 0; marks &= marks - 1) {
+      if (MatchesAt(start + std::countr_zero(marks))) return true;
+    }
+    if (start == final_start) return false;
   }
-  return false;
 }
 #endif
 
@@ -142,13 +153,7 @@ bool SearchKey::FoundIn(std::string_view field) const {
     return false;
   }
 #if defined(__SSE2__)
-  if (starts >= kBlockBytes) {
-    std::size_t start = 0;
-    for (; start + kBlockBytes <= starts; start += kBlockBytes) {
-      if (FoundInBlock(bytes + start)) return true;
-    }
-    return start < starts && FoundInBlock(bytes + starts - kBlockBytes);
-  }
+  if (starts >= kBlockBytes) return FoundInBlocks(bytes, starts);
 #endif
   std::size_t start = 0;
   for (; start + kWordBytes <= starts; start += kWordBytes) {

@@ -34,7 +34,7 @@ class SearchKey {
 
   bool MatchesAt(const char* start) const;
   bool FoundInWord(const char* start) const;
-  bool FoundInBlock(const char* start) const;
+  bool FoundInBlocks(const char* bytes, std::size_t starts) const;
 
   std::string key_;
   WordProbe first_;  // the key's first byte
