@@ -91,6 +91,7 @@ struct DataFiles::OpenFile {
 
   // Everything appended is on the disk once this returns 0.
   int Close() {
+    reader.reset();  // its reading thread, if any, is done with the descriptor
     const int sync_error = mode == FileMode::kAppending ? SyncDescriptor(fd) : 0;
     const int close_error = CloseDescriptor(fd);
     fd = -1;

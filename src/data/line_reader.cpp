@@ -1,6 +1,7 @@
 #include "data/line_reader.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +19,7 @@
 #include "console/number_parse.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_format.hpp"
+#include "data/read_ahead.hpp"
 
 namespace verdant {
 namespace {
@@ -212,14 +215,38 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
   return PlainInteger{static_cast<std::int16_t>(value), after + 1};
 }
 
+bool WantsReadAhead(int fd, std::size_t buffer_size, LineReader::ReadAheadUse use) {
+  switch (use) {
+    case LineReader::ReadAheadUse::kAlways:
+      return true;
+    case LineReader::ReadAheadUse::kNever:
+      return false;
+    case LineReader::ReadAheadUse::kForLargeFiles:
+      break;
+  }
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 &&
+         static_cast<std::uintmax_t>(status.st_size) > kReadAheadFromBuffers * buffer_size;
+}
+
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t buffer_size)
-    : fd_(fd),
-      buffer_size_(buffer_size),
-      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size + kWindowPadding)) {
+LineReader::LineReader(int fd, std::size_t buffer_size, ReadAheadUse read_ahead)
+    : fd_(fd), buffer_size_(buffer_size) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (WantsReadAhead(fd, buffer_size, read_ahead)) {
+    try {
+      // Half a buffer carried over is room enough for any usual record.
+      read_ahead_ = std::make_unique<ReadAhead>(fd, buffer_size, buffer_size / 2, kWindowPadding);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the reader reads the file itself.
+    }
+  }
+  buffer_ = std::make_unique<char[]>(buffer_size + kWindowPadding);
 }
+
+LineReader::~LineReader() = default;
 
 LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
   const std::size_t size = bytes_.size();
@@ -322,6 +349,11 @@ LineReader::InPlaceResult LineReader::TryInPlace(std::span<const FieldForm> form
 
 bool LineReader::Refill() {
   while (!source_exhausted_) {
+    if (read_ahead_) {
+      TakeStretch(end_);
+      if (next_ != end_) return true;
+      continue;
+    }
     const ssize_t count = ::read(fd_, buffer_.get(), buffer_size_);
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -343,6 +375,10 @@ bool LineReader::Refill() {
 bool LineReader::RefillBehindUnread() {
   if (source_exhausted_) return false;
   const auto unread = static_cast<std::size_t>(end_ - next_);
+  if (read_ahead_) {
+    if (unread > read_ahead_->CarryRoom()) return false;
+    return TakeStretch(next_);
+  }
   if (unread >= buffer_size_) return false;
   std::memmove(buffer_.get(), next_, unread);
   while (true) {
@@ -355,6 +391,15 @@ bool LineReader::RefillBehindUnread() {
     SetWindow(buffer_.get(), buffer_.get() + unread + count);
     return count > 0;
   }
+}
+
+// The next stretch read ahead becomes the window, with the bytes from keep
+// on carried in front of it. False at the end of the file.
+bool LineReader::TakeStretch(const char* keep) {
+  const ReadAhead::Stretch stretch = read_ahead_->Next(keep, end_);
+  if (stretch.file_ended) source_exhausted_ = true;
+  SetWindow(stretch.begin, stretch.end);
+  return !stretch.file_ended;
 }
 
 // Cuts the window at the first byte 26, after which the source is done.

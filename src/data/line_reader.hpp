@@ -1,7 +1,7 @@
 // The field reader of the data files: reads text and integer fields front to
 // back, with one byte of look-ahead, through a large buffer. The data ends at
 // the physical end or at the first byte 26, whichever comes first; nothing
-// after a byte 26 is ever read.
+// after a byte 26 is ever taken as data.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +22,23 @@ inline constexpr std::string_view kOverflowMessage = "Overflow";
 // first search of a process markedly slower than the later ones.
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 
+// A file this many times larger than the buffer is read ahead on a thread
+// of its own; a smaller one is read in the reader's own steps.
+inline constexpr std::size_t kReadAheadFromBuffers = 4;
+
+class ReadAhead;
+
 class LineReader {
  public:
+  enum class ReadAheadUse { kForLargeFiles, kAlways, kNever };
+
   // Reads the open file descriptor from its current position; the caller
-  // keeps the descriptor open for the reader's life and closes it. Tests pass
-  // tiny buffers to put every byte at a buffer boundary.
-  explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize);
+  // keeps the descriptor open for the reader's life and closes it after. Tests
+  // pass tiny buffers to put every byte at a buffer boundary, and choose
+  // whether the file is read ahead.
+  explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize,
+                      ReadAheadUse read_ahead = ReadAheadUse::kForLargeFiles);
+  ~LineReader();
   // Reads the given bytes as if they were a file.
   explicit LineReader(std::string bytes);
 
@@ -69,6 +80,7 @@ class LineReader {
 
   bool HasByte() { return next_ != end_ || Refill(); }
   bool Refill();
+  bool TakeStretch(const char* keep);
   bool RefillBehindUnread();
   enum class InPlaceResult { kRead, kOtherForm, kRanOut };
   InPlaceResult TryInPlace(std::span<const FieldForm> forms, std::string_view* texts,
@@ -87,7 +99,8 @@ class LineReader {
 
   int fd_ = -1;
   std::size_t buffer_size_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;         // when the reader reads the file itself
+  std::unique_ptr<ReadAhead> read_ahead_;  // when a thread reads it ahead
   std::string bytes_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

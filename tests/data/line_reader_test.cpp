@@ -158,36 +158,44 @@ const FieldCase kFieldCases[] = {
      {"a", "b", "c", "d", "e", "", "f", kTextClosingPastTheReach}},
 };
 
-enum class Source { kMemory, kFileOneByteBuffer, kFileThreeByteBuffer, kFileLargeBuffer };
+// Where the bytes come from: memory, or a file through a buffer of the size
+// given, read by the reader itself or ahead by a thread.
+struct Source {
+  std::string_view name;
+  std::optional<std::size_t> buffer_size;  // none: from memory
+  LineReader::ReadAheadUse read_ahead = LineReader::ReadAheadUse::kNever;
+};
 
-std::optional<std::size_t> BufferSizeOf(Source source) {
-  switch (source) {
-    case Source::kMemory:
-      return std::nullopt;
-    case Source::kFileOneByteBuffer:
-      return 1;
-    case Source::kFileThreeByteBuffer:
-      return 3;
-    case Source::kFileLargeBuffer:
-      return kReadBufferSize;
-  }
-  return std::nullopt;
+constexpr auto kAhead = LineReader::ReadAheadUse::kAlways;
+
+const Source kSources[] = {
+    {"Memory", std::nullopt},
+    {"FileBuffer1", 1},
+    {"FileBuffer3", 3},
+    {"FileBufferLarge", kReadBufferSize},
+    {"FileBuffer1ReadAhead", 1, kAhead},
+    {"FileBuffer3ReadAhead", 3, kAhead},
+    {"FileBufferLargeReadAhead", kReadBufferSize, kAhead},
+};
+
+const Source& LargeBuffer(LineReader::ReadAheadUse read_ahead) {
+  return read_ahead == kAhead ? kSources[6] : kSources[3];
 }
 
-// A reader over the bytes, from memory or from a file with the given buffer.
+// A reader over the bytes, from memory or from a file.
 class ReaderOver {
  public:
-  ReaderOver(const std::string& bytes, Source source) {
-    const auto buffer_size = BufferSizeOf(source);
-    if (!buffer_size) {
+  ReaderOver(const std::string& bytes, const Source& source) {
+    if (!source.buffer_size) {
       reader_.emplace(bytes);
       return;
     }
     folder_.Write("data", bytes);
     fd_ = ::open((folder_.Path() / "data").c_str(), O_RDONLY);
-    reader_.emplace(fd_, *buffer_size);
+    reader_.emplace(fd_, *source.buffer_size, source.read_ahead);
   }
   ~ReaderOver() {
+    reader_.reset();
     if (fd_ >= 0) ::close(fd_);
   }
   LineReader& operator*() { return *reader_; }
@@ -226,18 +234,13 @@ TEST_P(FieldReading, ReadsEveryFieldThenEndsOrFails) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FieldReading::ParamType>& info) {
-  constexpr const char* kSourceNames[] = {"Memory", "FileBuffer1", "FileBuffer3",
-                                          "FileBufferLarge"};
-  return std::string(std::get<0>(info.param).name) +
-         kSourceNames[static_cast<int>(std::get<1>(info.param))];
+  return std::string(std::get<0>(info.param).name) + std::string(std::get<1>(info.param).name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByteLevel, FieldReading,
-    ::testing::Combine(::testing::ValuesIn(kFieldCases),
-                       ::testing::Values(Source::kMemory, Source::kFileOneByteBuffer,
-                                         Source::kFileThreeByteBuffer, Source::kFileLargeBuffer)),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(ByteLevel, FieldReading,
+                         ::testing::Combine(::testing::ValuesIn(kFieldCases),
+                                            ::testing::ValuesIn(kSources)),
+                         CaseName);
 
 TEST(FieldReading, AtEndOfDataConsumesNothing) {
   LineReader reader(std::string("\"a\""));
@@ -248,30 +251,31 @@ TEST(FieldReading, AtEndOfDataConsumesNothing) {
   EXPECT_TRUE(reader.AtEndOfData());
 }
 
+constexpr LineReader::ReadAheadUse kBothWays[] = {LineReader::ReadAheadUse::kNever, kAhead};
+
 // Fields far longer than the buffer, quoted and unquoted, read whole.
 TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
   const std::string long_text(3 * kReadBufferSize + 17, 'x');
   const std::string bytes = "\"" + long_text + "\"," + long_text + "\r\n";
-  ReaderOver reader(bytes, Source::kFileLargeBuffer);
-  EXPECT_EQ((*reader).ReadTextField(), long_text);
-  EXPECT_EQ((*reader).ReadTextField(), long_text);
-  EXPECT_TRUE((*reader).AtEndOfData());
+  for (const auto read_ahead : kBothWays) {
+    ReaderOver reader(bytes, LargeBuffer(read_ahead));
+    EXPECT_EQ((*reader).ReadTextField(), long_text);
+    EXPECT_EQ((*reader).ReadTextField(), long_text);
+    EXPECT_TRUE((*reader).AtEndOfData());
+  }
 }
 
 // A long quoted text whose closing quote, or the byte after it, falls at each
 // place around a buffer's end.
 TEST(FieldReading, LongQuotedTextClosingAtABufferEnd) {
   const std::string bytes = "\"" + kTextClosingAtTheReachsEnd + "\"\r\n\"b\"\r\n";
-  for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
-    testing::TempFolder folder;
-    folder.Write("data", bytes);
-    const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LineReader reader(fd, buffer_size);
-    EXPECT_EQ(reader.ReadTextField(), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
-    EXPECT_EQ(reader.ReadTextField(), "b") << "buffer " << buffer_size;
-    EXPECT_TRUE(reader.AtEndOfData()) << "buffer " << buffer_size;
-    ::close(fd);
+  for (const auto read_ahead : kBothWays) {
+    for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
+      ReaderOver reader(bytes, {"", buffer_size, read_ahead});
+      EXPECT_EQ((*reader).ReadTextField(), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
+      EXPECT_EQ((*reader).ReadTextField(), "b") << "buffer " << buffer_size;
+      EXPECT_TRUE((*reader).AtEndOfData()) << "buffer " << buffer_size;
+    }
   }
 }
 
@@ -288,12 +292,28 @@ TEST(FieldReading, RefusedReadEndsWithTheAccessError) {
       {"directory", folder.Path(), O_RDONLY | O_DIRECTORY},
       {"write-only file", folder.Path() / "data", O_WRONLY},
   };
-  for (const auto& [name, path, flags] : kRefusedReads) {
-    const int fd = ::open(path.c_str(), flags);
-    ASSERT_GE(fd, 0) << name;
-    LineReader reader(fd, kReadBufferSize);
-    EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
-    ::close(fd);
+  for (const auto read_ahead : kBothWays) {
+    for (const auto& [name, path, flags] : kRefusedReads) {
+      const int fd = ::open(path.c_str(), flags);
+      ASSERT_GE(fd, 0) << name;
+      {
+        LineReader reader(fd, kReadBufferSize, read_ahead);
+        EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
+      }
+      ::close(fd);
+    }
+  }
+}
+
+// A reader given up in the middle of a file read ahead stops its thread,
+// whether the thread waits to read on or is done.
+TEST(FieldReading, ReaderGivenUpMidFileStopsReadingAhead) {
+  std::string bytes;
+  for (int line = 0; line < 5000; ++line) bytes += "\"line " + std::to_string(line) + "\"\r\n";
+  for (const std::size_t buffer_size : {std::size_t{16}, kReadBufferSize}) {
+    ReaderOver reader(bytes, {"", buffer_size, kAhead});
+    EXPECT_EQ((*reader).ReadTextField(), "line 0");
+    EXPECT_EQ((*reader).ReadTextField(), "line 1");
   }
 }
 
@@ -419,7 +439,8 @@ std::string MixedSortLines(int count) {
 }
 
 // Records read in place where they can be, through buffers of every small
-// size and the usual one, read exactly as the general reads read them.
+// size and the usual one, read by the reader or ahead by a thread, read
+// exactly as the general reads read them.
 TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
   const std::string bytes = MixedSortLines(300);
   LineReader from_memory{std::string(bytes)};
@@ -429,18 +450,27 @@ TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
   ASSERT_GT(expected.fields.size(), 1000u);
   testing::TempFolder folder;
   folder.Write("data", bytes);
+  // Every small size for the reader's own steps; the thread's hand-over per
+  // buffer costs more, so fewer sizes are read ahead.
   std::vector<std::size_t> buffer_sizes;
   for (std::size_t size = 1; size <= 160; ++size) buffer_sizes.push_back(size);
   buffer_sizes.insert(buffer_sizes.end(), {255, 256, 1000, 4096, kReadBufferSize});
-  for (const std::size_t buffer_size : buffer_sizes) {
-    const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LineReader reader(fd, buffer_size);
-    EXPECT_EQ(
-        testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
-        expected)
-        << "buffer " << buffer_size;
-    ::close(fd);
+  const std::vector<std::size_t> read_ahead_buffer_sizes = {
+      8, 13, 31, 64, 95, 96, 97, 128, 150, 256, 1000, 4096, kReadBufferSize};
+  for (const auto read_ahead : kBothWays) {
+    for (const std::size_t buffer_size :
+         read_ahead == kAhead ? read_ahead_buffer_sizes : buffer_sizes) {
+      const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      {
+        LineReader reader(fd, buffer_size, read_ahead);
+        EXPECT_EQ(
+            testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
+            expected)
+            << "buffer " << buffer_size << (read_ahead == kAhead ? ", read ahead" : "");
+      }
+      ::close(fd);
+    }
   }
 }
 

@@ -45,25 +45,35 @@ void LoadScratchFile(std::string_view bytes) {
   }
 }
 
-Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads) {
+Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads,
+                            LineReader::ReadAheadUse read_ahead) {
   ::lseek(ScratchFile(), 0, SEEK_SET);
-  LineReader reader(ScratchFile(), buffer_size);
+  LineReader reader(ScratchFile(), buffer_size, read_ahead);
   return ReadRecords(reader, kinds, reads);
 }
 
 // The general reads from memory against the file read through a tiny
 // buffer, and against the read loop's way: in place first, through a
-// buffer that records outgrow now and then.
+// buffer that records outgrow now and then, by the reader itself and ahead
+// by a thread.
 void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
   LineReader from_memory{std::string(bytes)};
   const Reading expected = ReadRecords(from_memory, kinds, Reads::kGeneralOnly);
   LoadScratchFile(bytes);
-  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 5, Reads::kGeneralOnly) != expected) {
+  constexpr auto kNever = LineReader::ReadAheadUse::kNever;
+  constexpr auto kAlways = LineReader::ReadAheadUse::kAlways;
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 5, Reads::kGeneralOnly, kNever) != expected) {
     std::fputs("the file reader and the memory reader disagree\n", stderr);
     std::abort();
   }
-  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 97, Reads::kInPlaceFirst) != expected) {
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 97, Reads::kInPlaceFirst, kNever) != expected) {
     std::fputs("the in-place reads and the general reads disagree\n", stderr);
+    std::abort();
+  }
+  // Bigger buffers here: each one read ahead costs a hand-over between threads.
+  if (ReadFromScratchFile(kinds, 16 + bytes.size() % 97, Reads::kInPlaceFirst, kAlways) !=
+      expected) {
+    std::fputs("the reads of a file read ahead and the general reads disagree\n", stderr);
     std::abort();
   }
   LineReader in_memory{std::string(bytes)};

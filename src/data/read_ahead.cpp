@@ -1,0 +1,109 @@
+#include "data/read_ahead.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "data/file_errors.hpp"
+
+namespace verdant {
+namespace {
+
+// The signals a fault raises in the thread that caused it. They stay open
+// to the reading thread, so that a crash there still reaches the handler
+// that restores the terminal; every other signal goes to the main thread,
+// where the program waits for them.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Blocks the signals meant for the main thread while a thread is started,
+// so that the new thread inherits the block, and unblocks them afterwards.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (const int signal_number : kFaultSignals) sigdelset(&blocked, signal_number);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+}  // namespace
+
+ReadAhead::ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, std::size_t padding)
+    : fd_(fd), stretch_size_(stretch_size), carry_room_(carry_room) {
+  for (Slot& slot : slots_) {
+    // Zeroed: the padding may be looked at, never used.
+    slot.bytes = std::make_unique<char[]>(carry_room + stretch_size + padding);
+  }
+  const SignalsBlocked blocked;
+  thread_ = std::thread(&ReadAhead::ReadFile, this);
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+// The thread: fills the slots in turn, each once the reader has given it
+// back, until the end of the file or a failed read.
+void ReadAhead::ReadFile() {
+  for (int index = 0;; index = (index + 1) % kSlots) {
+    Slot& slot = slots_[index];
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || !slot.filled; });
+      if (stopping_) return;
+    }
+    ssize_t count;
+    do {
+      count = ::read(fd_, slot.bytes.get() + carry_room_, stretch_size_);
+    } while (count < 0 && errno == EINTR);
+    const int error = count < 0 ? errno : 0;
+    {
+      const std::lock_guard lock(mutex_);
+      slot.count = count;
+      slot.error = error;
+      slot.filled = true;
+    }
+    changed_.notify_all();
+    if (count <= 0) return;
+  }
+}
+
+ReadAhead::Stretch ReadAhead::Next(const char* keep_begin, const char* keep_end) {
+  const auto kept = static_cast<std::size_t>(keep_end - keep_begin);
+  Slot& slot = slots_[next_];
+  if (file_ended_) return {keep_begin, keep_end, true};
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slot.filled; });
+  }
+  char* const data = slot.bytes.get() + carry_room_;
+  if (kept != 0) std::memcpy(data - kept, keep_begin, kept);
+  if (taken_ >= 0) {
+    {
+      const std::lock_guard lock(mutex_);
+      slots_[taken_].filled = false;
+    }
+    changed_.notify_all();
+  }
+  taken_ = next_;
+  next_ = (next_ + 1) % kSlots;
+  if (slot.count < 0) ReportFileError(slot.error);
+  file_ended_ = slot.count == 0;
+  return {data - kept, data + slot.count, file_ended_};
+}
+
+}  // namespace verdant
