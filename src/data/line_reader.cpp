@@ -215,15 +215,7 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
   return PlainInteger{static_cast<std::int16_t>(value), after + 1};
 }
 
-bool WantsReadAhead(int fd, std::size_t buffer_size, LineReader::ReadAheadUse use) {
-  switch (use) {
-    case LineReader::ReadAheadUse::kAlways:
-      return true;
-    case LineReader::ReadAheadUse::kNever:
-      return false;
-    case LineReader::ReadAheadUse::kForLargeFiles:
-      break;
-  }
+bool IsLargeFile(int fd, std::size_t buffer_size) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 &&
          static_cast<std::uintmax_t>(status.st_size) > kReadAheadFromBuffers * buffer_size;
@@ -232,18 +224,20 @@ bool WantsReadAhead(int fd, std::size_t buffer_size, LineReader::ReadAheadUse us
 }  // namespace
 
 LineReader::LineReader(int fd, std::size_t buffer_size, ReadAheadUse read_ahead)
-    : fd_(fd), buffer_size_(buffer_size) {
+    : fd_(fd),
+      buffer_size_(buffer_size),
+      buffer_(std::make_unique<char[]>(buffer_size + kWindowPadding)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-  if (WantsReadAhead(fd, buffer_size, read_ahead)) {
-    try {
-      // Half a buffer carried over is room enough for any usual record.
-      read_ahead_ = std::make_unique<ReadAhead>(fd, buffer_size, buffer_size / 2, kWindowPadding);
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: the reader reads the file itself.
-    }
+  switch (read_ahead) {
+    case ReadAheadUse::kAlways:
+      StartReadAhead();
+      break;
+    case ReadAheadUse::kForLargeFiles:
+      read_ahead_later_ = IsLargeFile(fd, buffer_size);
+      break;
+    case ReadAheadUse::kNever:
+      break;
   }
-  buffer_ = std::make_unique<char[]>(buffer_size + kWindowPadding);
 }
 
 LineReader::~LineReader() = default;
@@ -347,8 +341,27 @@ LineReader::InPlaceResult LineReader::TryInPlace(std::span<const FieldForm> form
   return InPlaceResult::kRead;
 }
 
+void LineReader::StartReadAhead() {
+  try {
+    // Half a buffer carried over is room enough for any usual record.
+    read_ahead_ = std::make_unique<ReadAhead>(fd_, buffer_size_, buffer_size_ / 2, kWindowPadding);
+  } catch (const std::system_error&) {
+    // No thread to be had: the reader goes on reading the file itself.
+  }
+}
+
+// A large file is read ahead once the reader has read its first stretches
+// itself: what shows first, such as a first page of results, never waits
+// for a thread to start.
+void LineReader::StartReadAheadWhenDue() {
+  if (!read_ahead_later_ || own_reads_ < kOwnReadsBeforeReadAhead) return;
+  read_ahead_later_ = false;
+  StartReadAhead();
+}
+
 bool LineReader::Refill() {
   while (!source_exhausted_) {
+    StartReadAheadWhenDue();
     if (read_ahead_) {
       TakeStretch(end_);
       if (next_ != end_) return true;
@@ -359,6 +372,7 @@ bool LineReader::Refill() {
       if (errno == EINTR) continue;
       ReportFileError(errno);
     }
+    ++own_reads_;
     if (count == 0) {
       source_exhausted_ = true;
       break;
@@ -375,6 +389,7 @@ bool LineReader::Refill() {
 bool LineReader::RefillBehindUnread() {
   if (source_exhausted_) return false;
   const auto unread = static_cast<std::size_t>(end_ - next_);
+  StartReadAheadWhenDue();
   if (read_ahead_) {
     if (unread > read_ahead_->CarryRoom()) return false;
     return TakeStretch(next_);
@@ -387,6 +402,7 @@ bool LineReader::RefillBehindUnread() {
       if (errno == EINTR) continue;
       ReportFileError(errno);
     }
+    ++own_reads_;
     if (count == 0) source_exhausted_ = true;
     SetWindow(buffer_.get(), buffer_.get() + unread + count);
     return count > 0;

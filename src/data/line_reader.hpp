@@ -23,13 +23,16 @@ inline constexpr std::string_view kOverflowMessage = "Overflow";
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 
 // A file this many times larger than the buffer is read ahead on a thread
-// of its own; a smaller one is read in the reader's own steps.
-inline constexpr std::size_t kReadAheadFromBuffers = 4;
+// of its own, after the reader's first few reads; a smaller one is read in
+// the reader's own steps.
+inline constexpr std::size_t kReadAheadFromBuffers = 64;
+inline constexpr int kOwnReadsBeforeReadAhead = 4;
 
 class ReadAhead;
 
 class LineReader {
  public:
+  // kAlways reads ahead from the first read on, for tests.
   enum class ReadAheadUse { kForLargeFiles, kAlways, kNever };
 
   // Reads the open file descriptor from its current position; the caller
@@ -80,6 +83,8 @@ class LineReader {
 
   bool HasByte() { return next_ != end_ || Refill(); }
   bool Refill();
+  void StartReadAhead();
+  void StartReadAheadWhenDue();
   bool TakeStretch(const char* keep);
   bool RefillBehindUnread();
   enum class InPlaceResult { kRead, kOtherForm, kRanOut };
@@ -99,8 +104,10 @@ class LineReader {
 
   int fd_ = -1;
   std::size_t buffer_size_ = 0;
-  std::unique_ptr<char[]> buffer_;         // when the reader reads the file itself
-  std::unique_ptr<ReadAhead> read_ahead_;  // when a thread reads it ahead
+  std::unique_ptr<char[]> buffer_;         // for the reader's own reads
+  std::unique_ptr<ReadAhead> read_ahead_;  // once a thread reads the file ahead
+  bool read_ahead_later_ = false;
+  int own_reads_ = 0;
   std::string bytes_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

@@ -457,9 +457,14 @@ TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
   buffer_sizes.insert(buffer_sizes.end(), {255, 256, 1000, 4096, kReadBufferSize});
   const std::vector<std::size_t> read_ahead_buffer_sizes = {
       8, 13, 31, 64, 95, 96, 97, 128, 150, 256, 1000, 4096, kReadBufferSize};
-  for (const auto read_ahead : kBothWays) {
+  // For large files, the thread takes over after the reader's first reads:
+  // the file is large beside every one of those buffers.
+  constexpr LineReader::ReadAheadUse kEveryWay[] = {LineReader::ReadAheadUse::kNever, kAhead,
+                                                    LineReader::ReadAheadUse::kForLargeFiles};
+  ASSERT_GT(bytes.size(), kReadAheadFromBuffers * 256);
+  for (const auto read_ahead : kEveryWay) {
     for (const std::size_t buffer_size :
-         read_ahead == kAhead ? read_ahead_buffer_sizes : buffer_sizes) {
+         read_ahead == LineReader::ReadAheadUse::kNever ? buffer_sizes : read_ahead_buffer_sizes) {
       const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
       ASSERT_GE(fd, 0);
       {
@@ -467,7 +472,7 @@ TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
         EXPECT_EQ(
             testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
             expected)
-            << "buffer " << buffer_size << (read_ahead == kAhead ? ", read ahead" : "");
+            << "buffer " << buffer_size << ", read ahead use " << static_cast<int>(read_ahead);
       }
       ::close(fd);
     }
