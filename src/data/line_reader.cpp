@@ -367,12 +367,7 @@ bool LineReader::Refill() {
       if (next_ != end_) return true;
       continue;
     }
-    const ssize_t count = ::read(fd_, buffer_.get(), buffer_size_);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      ReportFileError(errno);
-    }
-    ++own_reads_;
+    const std::size_t count = ReadOwn(buffer_.get(), buffer_size_);
     if (count == 0) {
       source_exhausted_ = true;
       break;
@@ -396,17 +391,21 @@ bool LineReader::RefillBehindUnread() {
   }
   if (unread >= buffer_size_) return false;
   std::memmove(buffer_.get(), next_, unread);
-  while (true) {
-    const ssize_t count = ::read(fd_, buffer_.get() + unread, buffer_size_ - unread);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      ReportFileError(errno);
-    }
-    ++own_reads_;
-    if (count == 0) source_exhausted_ = true;
-    SetWindow(buffer_.get(), buffer_.get() + unread + count);
-    return count > 0;
-  }
+  const std::size_t count = ReadOwn(buffer_.get() + unread, buffer_size_ - unread);
+  if (count == 0) source_exhausted_ = true;
+  SetWindow(buffer_.get(), buffer_.get() + unread + count);
+  return count > 0;
+}
+
+// One read of the file by the reader itself; 0 at its end.
+std::size_t LineReader::ReadOwn(char* into, std::size_t size) {
+  ssize_t count;
+  do {
+    count = ::read(fd_, into, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) ReportFileError(errno);
+  ++own_reads_;
+  return static_cast<std::size_t>(count);
 }
 
 // The next stretch read ahead becomes the window, with the bytes from keep

@@ -87,6 +87,7 @@ class LineReader {
   void StartReadAheadWhenDue();
   bool TakeStretch(const char* keep);
   bool RefillBehindUnread();
+  std::size_t ReadOwn(char* into, std::size_t size);
   enum class InPlaceResult { kRead, kOtherForm, kRanOut };
   InPlaceResult TryInPlace(std::span<const FieldForm> forms, std::string_view* texts,
                            std::int16_t* integers);
