@@ -194,11 +194,11 @@ std::uint32_t ValueOfDigits(std::uint64_t word, int count) {
   return static_cast<std::uint32_t>(value);
 }
 
-// The most bytes a plain integer field takes, its comma included.
-constexpr std::ptrdiff_t kLongestPlainInteger = 7;
+constexpr int kMostDigits = 5;
+// The most bytes a plain integer field takes: a minus, the digits, a comma.
+constexpr std::ptrdiff_t kLongestPlainInteger = 1 + kMostDigits + 1;
 
 std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) {
-  constexpr int kMostDigits = 5;
   if (next == end) return std::nullopt;
   const bool negative = *next == '-';
   const char* const digits = next + (negative ? 1 : 0);

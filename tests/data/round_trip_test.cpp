@@ -50,19 +50,12 @@ std::string AsReadBack(std::string text) {
 }
 
 SortRecord AsReadBack(SortRecord record) {
-  for (auto* text : {&record.LightColorSeason, &record.Names, &record.Uses, &record.Class}) {
-    *text = AsReadBack(*text);
-  }
+  for (const auto text : kSortTexts<std::string>) record.*text = AsReadBack(record.*text);
   return record;
 }
 
 CulturalRecord AsReadBack(CulturalRecord record) {
-  for (auto* text : {&record.CommonName, &record.ReferTo, &record.BotanicalName, &record.Class,
-                     &record.Sowing1, &record.Sowing2, &record.Germination, &record.Transplanting,
-                     &record.Soil, &record.Propagation1, &record.Propagation2, &record.Propagation3,
-                     &record.Comments1, &record.Comments2, &record.Comments3}) {
-    *text = AsReadBack(*text);
-  }
+  for (const auto text : kCulturalFields<std::string>) record.*text = AsReadBack(record.*text);
   return record;
 }
 
