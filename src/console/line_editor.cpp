@@ -50,9 +50,7 @@ std::string LineEditor::Edit() {
     RedrawChanges(before);
     PlaceCursorAt(cursor_);
   }
-  // From the end of the line, so a wrapped line is never written over by
-  // what follows it.
-  PlaceCursorAfterLine();
+  // From the row the cursor is on, also when the line runs on below it.
   screen_.LineEnd();
   return line_;
 }
@@ -228,26 +226,23 @@ void LineEditor::ScrollWithLine() {
 }
 
 // A place on a row not reached yet is the pending state at the end of the
-// row before; a place scrolled away shows on the window's top row.
+// row before; a place scrolled away shows on the window's top row. The end
+// of a line whose last character stands in column 80 is that pending state
+// too, also when the line once ran on to the row below: a line end then goes
+// down one row from there, as after any text.
 void LineEditor::PlaceCursorAt(std::size_t index) {
   const Place place = PlaceOf(index);
-  if (place.segment >= segments_) {
-    screen_.MoveCursor(segment_rows_[segments_ - 1], kPendingColumn);
+  const bool ends_a_full_row = index == line_.size() && place.column == 1 && place.segment > 0;
+  if (place.segment >= segments_ || ends_a_full_row) {
+    const int row = segment_rows_[place.segment - 1];
+    screen_.MoveCursor(row == kScrolledAway ? screen_.WindowTop() : row, kPendingColumn);
     return;
   }
   const int row = segment_rows_[place.segment];
   screen_.MoveCursor(row == kScrolledAway ? screen_.WindowTop() : row, place.column);
 }
 
-// After a last character in column 80 the line ends in the pending state on
-// that character's row, also when the line once ran on to the row below: a
-// line end then goes down one row from there, as after any text.
-void LineEditor::PlaceCursorAfterLine() {
-  const int end_offset = first_offset_ + static_cast<int>(line_.size());
-  if (end_offset == 0 || end_offset % kScreenColumns != 0) return PlaceCursorAt(line_.size());
-  const int row = segment_rows_[end_offset / kScreenColumns - 1];
-  screen_.MoveCursor(row == kScrolledAway ? screen_.WindowTop() : row, kPendingColumn);
-}
+void LineEditor::PlaceCursorAfterLine() { PlaceCursorAt(line_.size()); }
 
 void LineEditor::ShowCursorShape() {
   screen_.SetCursorShape(insert_mode_ ? CursorShape::Block : CursorShape::Underline);

@@ -161,15 +161,45 @@ TEST_F(ConsoleTest, EmptyLineAfterAPromptEndingInColumn80LeavesNoBlankRow) {
   EXPECT_EQ(screen.Row(), 6);
 }
 
-TEST_F(ConsoleTest, LineWrapsAtColumn80AndEnterGoesBelowItsEnd) {
+// Enter does a line end from the row the cursor is on, wherever the line
+// itself ends.
+struct WrappedEnterCase {
+  const char* name;
+  Key before_enter;
+  int row_after;
+};
+
+class WrappedLineEnterTest : public ConsoleTest,
+                             public ::testing::WithParamInterface<WrappedEnterCase> {};
+
+TEST_P(WrappedLineEnterTest, LineWrapsAtColumn80AndEnterGoesBelowTheCursorsRow) {
   console.SetCursor(10, 71);
   terminal.Type(std::string(10, 'a') + std::string(15, 'b'));
-  Press(Script({kHome, kEnterKey}));
+  Press(Script({GetParam().before_enter, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), std::string(10, 'a') + std::string(15, 'b'));
   EXPECT_EQ(RowText(screen, 10, 71, 80), std::string(10, 'a'));
   EXPECT_EQ(Row(11), std::string(15, 'b'));
-  EXPECT_EQ(screen.Row(), 12) << "the line end starts from the row the line ends on";
+  EXPECT_EQ(screen.Row(), GetParam().row_after);
   EXPECT_EQ(screen.Column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursor, WrappedLineEnterTest,
+                         ::testing::Values(WrappedEnterCase{"OnTheFirstRow", kHome, 11},
+                                           WrappedEnterCase{"OnTheLastRow", kEnd, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refused answer that wrapped onto row 25, entered with the cursor on its
+// first row: the line end of Enter goes to row 25, so only the refusal's
+// two line ends and the next answer's Enter scroll.
+TEST_F(ConsoleTest, RefusedWrappedAnswerEnteredOnItsFirstRowScrollsNoMoreThanItsLineEnds) {
+  console.SetCursor(24, 71);
+  terminal.Type("aaaa,bbbbbbbbbb");
+  Press(Script({kHome, kEnterKey}));
+  terminal.Type("x\r");
+  EXPECT_EQ(console.PromptInputText(""), "x");
+  EXPECT_EQ(screen.ScrollCount(), 3u);
+  EXPECT_EQ(Row(23), "Redo from start");
+  EXPECT_EQ(Row(24), "x");
 }
 
 TEST_F(ConsoleTest, LineOfExactlyARowEndsPendingAndEnterGoesDownOneRow) {
@@ -249,8 +279,10 @@ TEST_F(ConsoleTest, EditingAWrappedLineAfterItScrolledRedrawsItWhereItNowStands)
   console.SetCursor(25, 75);
   Press(Script({"abcdefghij", kHome, kDelete, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "bcdefghij");
-  EXPECT_EQ(RowText(screen, 23, 75, 80), "bcdefg");
-  EXPECT_EQ(Row(24), "hij");
+  // Enter on the line's first row goes down to its second without a scroll.
+  EXPECT_EQ(RowText(screen, 24, 75, 80), "bcdefg");
+  EXPECT_EQ(Row(25), "hij");
+  EXPECT_EQ(screen.ScrollCount(), 1u);
 }
 
 // ---- Blanking, colours and cursor shape --------------------------------
