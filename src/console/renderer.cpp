@@ -69,11 +69,11 @@ Renderer::Pen Renderer::PenOf(const Cell& cell) {
              static_cast<std::uint8_t>(cell.background % 8), (cell.foreground & kBlinkBit) != 0};
 }
 
-std::string Renderer::Paint(const Screen& screen, bool ring_bell) {
+std::string Renderer::Paint(const Screen& screen, int bells) {
   std::string out = full_repaint_ ? Repaint(screen) : ChangesOrRepaint(screen);
   full_repaint_ = false;
   ShowCursor(out, screen);
-  if (ring_bell) out += kBell;
+  out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
   return out;
 }
 

@@ -24,8 +24,8 @@ class Renderer {
       : erases_in_current_colours_(erases_in_current_colours) {}
 
   // The bytes that bring the terminal from what it shows to the screen's
-  // state; with ring_bell, a BEL goes with them.
-  std::string Paint(const Screen& screen, bool ring_bell = false);
+  // state, followed by one BEL for each of the bells owed.
+  std::string Paint(const Screen& screen, int bells = 0);
   // Makes the next paint clear the terminal and send every cell, for the
   // first paint and whenever the terminal's contents are in doubt.
   void RequestFullRepaint();

@@ -272,7 +272,7 @@ void TtyTerminal::Restore() noexcept {
     // The last paint and the settings for the shell in one write: the
     // program's end is that much sooner.
     Write(too_small_ ? std::string(Renderer::ResetSequence())
-                     : renderer_.Paint(screen_, std::exchange(bell_pending_, false)) +
+                     : renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) +
                            renderer_.Farewell(screen_));
   } catch (...) {
     // Out of memory for the last bytes: the settings below matter more.
@@ -289,10 +289,10 @@ void TtyTerminal::Restore() noexcept {
 void TtyTerminal::Paint() {
   if (restored_ || output_failed_) return;
   if (too_small_) {
-    bell_pending_ = false;  // the notice stands in for the screen; there is nothing to ring for
+    bells_pending_ = 0;  // the notice stands in for the screen; there is nothing to ring for
     return;
   }
-  Write(renderer_.Paint(screen_, std::exchange(bell_pending_, false)));
+  Write(renderer_.Paint(screen_, std::exchange(bells_pending_, 0)));
 }
 
 void TtyTerminal::Write(std::string_view bytes) noexcept {
@@ -435,7 +435,7 @@ void TtyTerminal::ReadInput() {
   if (count > 0) {
     decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     last_input_ = Clock::now();
-    if (decoder_.TakeBells() > 0) bell_pending_ = true;
+    bells_pending_ += decoder_.TakeBells();
     DropKeysWhileHidden();
     return;
   }
@@ -446,7 +446,7 @@ void TtyTerminal::ReadInput() {
 void TtyTerminal::EndOverdueSequence() {
   if (!decoder_.Waiting() || Clock::now() - last_input_ < KeyDecoder::kEscapeDelay) return;
   decoder_.Timeout();
-  if (decoder_.TakeBells() > 0) bell_pending_ = true;
+  bells_pending_ += decoder_.TakeBells();
   DropKeysWhileHidden();
 }
 

@@ -32,7 +32,8 @@ class TtyTerminal : public Terminal {
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
-  // Sends the cells that changed since the last paint (and a pending bell).
+  // Sends the cells that changed since the last paint, and a BEL for every
+  // bell since then.
   void Paint();
   // Final paint, then the terminal back as it was found, with the drawn
   // screen left on it and the cursor at the model's cursor. Safe to repeat.
@@ -42,7 +43,7 @@ class TtyTerminal : public Terminal {
   // ended or a stop signal (SIGTERM, SIGHUP, SIGINT) came.
   std::optional<Key> TakeKey() override;
   void AwaitKey() override;
-  void Bell() override { bell_pending_ = true; }
+  void Bell() override { ++bells_pending_; }
   void DiscardTypeAhead() override;
   void Pause(std::chrono::milliseconds duration) override;
 
@@ -73,7 +74,7 @@ class TtyTerminal : public Terminal {
   Renderer renderer_;
   KeyDecoder decoder_;
   Clock::time_point last_input_{};
-  bool bell_pending_ = false;
+  int bells_pending_ = 0;
   bool too_small_ = false;
   bool break_while_hidden_ = false;  // Ctrl+C typed while the notice was shown
   bool output_failed_ = false;

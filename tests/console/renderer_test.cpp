@@ -33,8 +33,8 @@ int SgrCount(const std::string& bytes) {
 class RendererTest : public ::testing::Test {
  protected:
   // Paints into the terminal model and returns the bytes sent.
-  std::string Paint(bool ring_bell = false) {
-    std::string bytes = renderer_.Paint(screen_, ring_bell);
+  std::string Paint(int bells = 0) {
+    std::string bytes = renderer_.Paint(screen_, bells);
     shown_.Feed(bytes);
     return bytes;
   }
@@ -230,11 +230,12 @@ TEST_F(RendererTest, AVisibleCursorReturnsToItsPlaceAfterCellsAreSent) {
   EXPECT_EQ(Paint(), "\x1b[3;3Habc\x1b[24;40H");
 }
 
-TEST_F(RendererTest, APendingBellGoesWithThePaint) {
+TEST_F(RendererTest, EveryBellOwedGoesWithThePaint) {
   FillScreen(kWhite, kBlue);
   Paint();
-  EXPECT_EQ(Paint(true), "\a");
-  EXPECT_EQ(shown_.Bells(), 1);
+  EXPECT_EQ(Paint(1), "\a");
+  EXPECT_EQ(Paint(3), "\a\a\a");
+  EXPECT_EQ(shown_.Bells(), 4);
 }
 
 TEST_F(RendererTest, AFullRepaintSendsEveryCellAgain) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "console/console.hpp"
 #include "console/fatal.hpp"
 
 namespace verdant {
@@ -180,6 +181,35 @@ TEST_F(TtyTerminalTest, TheBellSoundsWithTheNextPaint) {
   terminal.Paint();
   EXPECT_EQ(ReadUntil("\a"), "\a");
 }
+
+// Keys that arrive in one burst are handled between two paints; each one
+// that is refused still rings a bell of its own.
+struct BellBurstCase {
+  const char* name;
+  std::string typed;  // in one write, Enter after it
+  int bells;
+};
+
+class BellBurstTest : public TtyTerminalTest,
+                      public ::testing::WithParamInterface<BellBurstCase> {};
+
+TEST_P(BellBurstTest, EveryRefusedKeyRingsItsOwnBell) {
+  {
+    TtyTerminal terminal(screen_, slave_, slave_);
+    Console console(screen_, terminal);
+    Type(GetParam().typed + "\r");
+    console.ReadLine("");
+  }
+  const std::string sent = ReadUntil("\x1b[?7h");  // the terminal handed back
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), GetParam().bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, BellBurstTest,
+                         ::testing::Values(BellBurstCase{"ThreeUpKeys", "\x1b[A\x1b[A\x1b[A", 3},
+                                           BellBurstCase{
+                                               "FourCharactersPastAFullLine",
+                                               std::string(255, 'a') + std::string(4, 'b'), 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TtyTerminalTest, ACharacterWithoutACodePageByteRingsTheBell) {
   TtyTerminal terminal(screen_, slave_, slave_);

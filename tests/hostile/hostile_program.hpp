@@ -38,7 +38,7 @@ class RenderingTerminal : public ScriptedTerminal {
   }
   void Bell() override {
     ScriptedTerminal::Bell();
-    bell_pending_ = true;
+    ++bells_pending_;
   }
   void Pause(std::chrono::milliseconds) override { Paint(); }
 
@@ -53,8 +53,8 @@ class RenderingTerminal : public ScriptedTerminal {
 
  private:
   void Paint() {
-    stream_ += renderer_.Paint(screen_, bell_pending_);
-    bell_pending_ = false;
+    stream_ += renderer_.Paint(screen_, bells_pending_);
+    bells_pending_ = 0;
   }
 
   const Screen& screen_;
@@ -62,7 +62,7 @@ class RenderingTerminal : public ScriptedTerminal {
   std::string stream_;
   std::vector<Screen> screens_;
   std::vector<std::size_t> stream_lengths_;
-  bool bell_pending_ = false;
+  int bells_pending_ = 0;
 };
 
 // One run of the program over the data files of a folder.
