@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +18,7 @@
 
 #include "console/fatal.hpp"
 #include "console/number_parse.hpp"
+#include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_format.hpp"
 #include "data/read_ahead.hpp"
@@ -223,8 +225,10 @@ bool IsLargeFile(int fd, std::size_t buffer_size) {
 
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t buffer_size, ReadAheadUse read_ahead)
+LineReader::LineReader(int fd, std::size_t buffer_size, ReadAheadUse read_ahead,
+                       std::function<void()> between_reads)
     : fd_(fd),
+      between_reads_(std::move(between_reads)),
       buffer_size_(buffer_size),
       buffer_(std::make_unique<char[]>(buffer_size + kWindowPadding)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -344,7 +348,8 @@ LineReader::InPlaceResult LineReader::TryInPlace(std::span<const FieldForm> form
 void LineReader::StartReadAhead() {
   try {
     // Half a buffer carried over is room enough for any usual record.
-    read_ahead_ = std::make_unique<ReadAhead>(fd_, buffer_size_, buffer_size_ / 2, kWindowPadding);
+    read_ahead_ = std::make_unique<ReadAhead>(fd_, buffer_size_, buffer_size_ / 2, kWindowPadding,
+                                              between_reads_);
   } catch (const std::system_error&) {
     // No thread to be had: the reader goes on reading the file itself.
   }
@@ -399,10 +404,12 @@ bool LineReader::RefillBehindUnread() {
 
 // One read of the file by the reader itself; 0 at its end.
 std::size_t LineReader::ReadOwn(char* into, std::size_t size) {
-  ssize_t count;
-  do {
-    count = ::read(fd_, into, size);
-  } while (count < 0 && errno == EINTR);
+  BetweenReads();
+  const ssize_t count = ReadUpToWholeLines(fd_, into, size, [this](int attempt) {
+    BetweenReads();
+    ::usleep(static_cast<useconds_t>(LockWaitMilliseconds(attempt)) * 1000);
+    return true;
+  });
   if (count < 0) ReportFileError(errno);
   ++own_reads_;
   return static_cast<std::size_t>(count);
@@ -411,6 +418,7 @@ std::size_t LineReader::ReadOwn(char* into, std::size_t size) {
 // The next stretch read ahead becomes the window, with the bytes from keep
 // on carried in front of it. False at the end of the file.
 bool LineReader::TakeStretch(const char* keep) {
+  BetweenReads();
   const ReadAhead::Stretch stretch = read_ahead_->Next(keep, end_);
   if (stretch.file_ended) source_exhausted_ = true;
   SetWindow(stretch.begin, stretch.end);

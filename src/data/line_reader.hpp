@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,9 +39,13 @@ class LineReader {
   // Reads the open file descriptor from its current position; the caller
   // keeps the descriptor open for the reader's life and closes it after. Tests
   // pass tiny buffers to put every byte at a buffer boundary, and choose
-  // whether the file is read ahead.
+  // whether the file is read ahead. between_reads is called before every
+  // read of the file and now and then while a read is kept waiting, so a
+  // long scan can keep the screen and the keyboard going; it may throw to
+  // end the scan.
   explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize,
-                      ReadAheadUse read_ahead = ReadAheadUse::kForLargeFiles);
+                      ReadAheadUse read_ahead = ReadAheadUse::kForLargeFiles,
+                      std::function<void()> between_reads = {});
   ~LineReader();
   // Reads the given bytes as if they were a file.
   explicit LineReader(std::string bytes);
@@ -103,7 +108,12 @@ class LineReader {
   void CollectUnquoted(std::string& value, UnquotedRules rules);
   static void ShapeUnquotedText(std::string& value);
 
+  void BetweenReads() const {
+    if (between_reads_) between_reads_();
+  }
+
   int fd_ = -1;
+  std::function<void()> between_reads_;
   std::size_t buffer_size_ = 0;
   std::unique_ptr<char[]> buffer_;         // for the reader's own reads
   std::unique_ptr<ReadAhead> read_ahead_;  // once a thread reads the file ahead

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
+#include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
 
 namespace verdant {
@@ -16,6 +19,9 @@ namespace {
 // that restores the terminal; every other signal goes to the main thread,
 // where the program waits for them.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// How often a reader kept waiting for a stretch looks up from the wait.
+constexpr std::chrono::milliseconds kWaitingInterval{20};
 
 // Blocks the signals meant for the main thread while a thread is started,
 // so that the new thread inherits the block, and unblocks them afterwards.
@@ -37,8 +43,12 @@ class SignalsBlocked {
 
 }  // namespace
 
-ReadAhead::ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, std::size_t padding)
-    : fd_(fd), stretch_size_(stretch_size), carry_room_(carry_room) {
+ReadAhead::ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, std::size_t padding,
+                     std::function<void()> while_waiting)
+    : fd_(fd),
+      while_waiting_(std::move(while_waiting)),
+      stretch_size_(stretch_size),
+      carry_room_(carry_room) {
   for (Slot& slot : slots_) {
     // Zeroed: the padding may be looked at, never used.
     slot.bytes = std::make_unique<char[]>(carry_room + stretch_size + padding);
@@ -66,10 +76,9 @@ void ReadAhead::ReadFile() {
       changed_.wait(lock, [&] { return stopping_ || !slot.filled; });
       if (stopping_) return;
     }
-    ssize_t count;
-    do {
-      count = ::read(fd_, slot.bytes.get() + carry_room_, stretch_size_);
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count =
+        ReadUpToWholeLines(fd_, slot.bytes.get() + carry_room_, stretch_size_,
+                           [this](int attempt) { return WaitForWriter(attempt); });
     const int error = count < 0 ? errno : 0;
     {
       const std::lock_guard lock(mutex_);
@@ -82,14 +91,30 @@ void ReadAhead::ReadFile() {
   }
 }
 
+// The thread, at the end of the file while a writer holds it: waits, or
+// gives up when the reader is being closed.
+bool ReadAhead::WaitForWriter(int attempt) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(LockWaitMilliseconds(attempt)),
+                    [this] { return stopping_; });
+  return !stopping_;
+}
+
+void ReadAhead::AwaitFilled(const Slot& slot) {
+  std::unique_lock lock(mutex_);
+  while (!changed_.wait_for(lock, kWaitingInterval, [&] { return slot.filled; })) {
+    if (!while_waiting_) continue;
+    lock.unlock();
+    while_waiting_();
+    lock.lock();
+  }
+}
+
 ReadAhead::Stretch ReadAhead::Next(const char* keep_begin, const char* keep_end) {
   const auto kept = static_cast<std::size_t>(keep_end - keep_begin);
   Slot& slot = slots_[next_];
   if (file_ended_) return {keep_begin, keep_end, true};
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return slot.filled; });
-  }
+  AwaitFilled(slot);
   char* const data = slot.bytes.get() + carry_room_;
   if (kept != 0) std::memcpy(data - kept, keep_begin, kept);
   if (taken_ >= 0) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,8 +26,10 @@ class ReadAhead {
   // Starts reading the descriptor from its current position, stretch_size
   // bytes a time. Throws std::system_error when the system starts no thread;
   // the caller then reads the file itself. The descriptor stays open for
-  // this object's life.
-  ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, std::size_t padding);
+  // this object's life. while_waiting is called now and then while the
+  // reader waits for a stretch that is slow to come, and may throw.
+  ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, std::size_t padding,
+            std::function<void()> while_waiting = {});
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -48,12 +51,15 @@ class ReadAhead {
   };
 
   void ReadFile();
+  bool WaitForWriter(int attempt);
+  void AwaitFilled(const Slot& slot);
 
   // Enough stretches ahead that the reader rarely waits for the thread to
   // wake up, at a few hundred KiB for the whole file.
   static constexpr int kSlots = 4;
 
   int fd_;
+  std::function<void()> while_waiting_;
   std::size_t stretch_size_;
   std::size_t carry_room_;
   std::array<Slot, kSlots> slots_;

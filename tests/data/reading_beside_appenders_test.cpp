@@ -1,0 +1,120 @@
+// Reading a data file while another program appends to it, as appenders do:
+// an exclusive flock held while the line is written. The line here is
+// written in two parts with a pause between, so that the reader meets the
+// end of the file in the middle of the line every time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "data/line_reader.hpp"
+#include "record_reading.hpp"
+#include "temp_folder.hpp"
+
+namespace verdant {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kFirstLine = "\"Sun\",18,\"Tulip\",\"Border\",\"BULB\"\r\n";
+const std::string kLineBeingWritten = "\"Shade\",6,\"Scilla\",\"Rock Garden\",\"BULB\"\r\n";
+
+// Appends the line to the file in two writes under one exclusive lock; the
+// returned future is ready once the first part is in the file.
+class SlowAppender {
+ public:
+  SlowAppender(const std::filesystem::path& path, std::string line)
+      : fd_(::open(path.c_str(), O_WRONLY | O_APPEND)), line_(std::move(line)) {
+    EXPECT_GE(fd_, 0);
+    thread_ = std::thread([this] { Append(); });
+  }
+  ~SlowAppender() {
+    thread_.join();
+    ::close(fd_);
+  }
+  void AwaitFirstPart() { first_part_written_.get_future().wait(); }
+
+ private:
+  void Append() {
+    ::flock(fd_, LOCK_EX);
+    const std::size_t half = line_.size() / 2;
+    EXPECT_EQ(::write(fd_, line_.data(), half), static_cast<ssize_t>(half));
+    first_part_written_.set_value();
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(::write(fd_, line_.data() + half, line_.size() - half),
+              static_cast<ssize_t>(line_.size() - half));
+    ::flock(fd_, LOCK_UN);
+  }
+
+  int fd_;
+  std::string line_;
+  std::promise<void> first_part_written_;
+  std::thread thread_;
+};
+
+struct ReaderSetUp {
+  const char* name;
+  std::size_t buffer_size;
+  LineReader::ReadAheadUse read_ahead;
+};
+
+class ReadingBesideAnAppender : public ::testing::TestWithParam<ReaderSetUp> {};
+
+TEST_P(ReadingBesideAnAppender, ALineBeingWrittenAtTheEndIsReadWhole) {
+  testing::TempFolder folder;
+  folder.Write("bulbs2.dat", kFirstLine);
+  const std::filesystem::path path = folder.Path() / "bulbs2.dat";
+  SlowAppender appender(path, kLineBeingWritten);
+  appender.AwaitFirstPart();
+
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  testing::Reading reading;
+  {
+    LineReader reader(fd, GetParam().buffer_size, GetParam().read_ahead);
+    reading =
+        testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst);
+  }
+  ::close(fd);
+  EXPECT_EQ(reading.failure, "");
+  EXPECT_EQ(reading.fields,
+            (std::vector<std::string>{"Sun", "18", "Tulip", "Border", "BULB", "Shade", "6",
+                                      "Scilla", "Rock Garden", "BULB"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReadingBesideAnAppender,
+    ::testing::Values(ReaderSetUp{"OwnReads", kReadBufferSize, LineReader::ReadAheadUse::kNever},
+                      ReaderSetUp{"OwnReadsTinyBuffer", 7, LineReader::ReadAheadUse::kNever},
+                      ReaderSetUp{"ReadAhead", kReadBufferSize, LineReader::ReadAheadUse::kAlways},
+                      ReaderSetUp{"ReadAheadSmallBuffer", 16, LineReader::ReadAheadUse::kAlways}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reader at the end of the file waits for a writer only for one read:
+// once it has read to the end it holds no lock, so the next appender
+// gets its lock at once while the reader stays open.
+TEST(ReadingBesideAnAppender, AReaderAtTheEndHoldsNoLock) {
+  testing::TempFolder folder;
+  folder.Write("bulbs2.dat", kFirstLine);
+  const std::filesystem::path path = folder.Path() / "bulbs2.dat";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  {
+    LineReader reader(fd);
+    EXPECT_EQ(testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst)
+                  .failure,
+              "");
+    const int appender = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    EXPECT_EQ(::flock(appender, LOCK_EX | LOCK_NB), 0);
+    ::close(appender);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace verdant
