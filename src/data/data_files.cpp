@@ -61,6 +61,14 @@ int OpenRegularFile(const std::filesystem::path& path, int flags) {
   return fd;
 }
 
+// The appending open creates a missing file, for which its folder must let a
+// name be added; a folder that is missing or refuses fails as the open would.
+void CheckCanCreate(const std::filesystem::path& path) {
+  if (::faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    ReportOpenError(errno, path);
+  }
+}
+
 // Closing a descriptor that is already gone must not be retried on EINTR.
 int CloseDescriptor(int fd) {
   if (::close(fd) == 0 || errno == EINTR) return 0;
@@ -133,6 +141,21 @@ void DataFiles::OpenForAppending(std::string_view name) {
   const std::filesystem::path path = folder_ / name;
   open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
                                      path);
+}
+
+// An existing file is opened as for appending but without creating, and
+// closed with nothing written. A lookup failing for another reason than the
+// file's absence is the failure the open would meet.
+void DataFiles::CheckCanAppend(std::string_view name) {
+  const std::filesystem::path path = folder_ / name;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    CloseDescriptor(OpenRegularFile(path, kAppendingFlags & ~O_CREAT));
+  } else if (errno == ENOENT) {
+    CheckCanCreate(path);
+  } else {
+    ReportOpenError(errno, path);
+  }
 }
 
 bool DataFiles::AtEndOfData() { return Reader().AtEndOfData(); }

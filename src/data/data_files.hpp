@@ -25,6 +25,9 @@ class DataFiles {
   void CloseDataFile();
   void OpenForReading(std::string_view name);
   void OpenForAppending(std::string_view name);  // creates a missing file
+  // Ends the program as OpenForAppending would if the named file cannot be
+  // opened for appending, but creates and changes nothing.
+  void CheckCanAppend(std::string_view name);
 
   bool AtEndOfData();
   // Reads the next record into the given one, reusing its storage.

@@ -17,9 +17,14 @@ constexpr std::string_view kAnotherFlowerQuestion =
     "Do you wish to add another flower to the data?  (Y=YES/N=NO)       ";
 
 // The cultural line is written and its file closed before the sort form is
-// shown, so at most one data file is ever open.
+// shown, so at most one data file is ever open. Both files are tried first,
+// on every pass since either may have changed meanwhile: a file that cannot
+// take its line then ends the program before anything is typed, and before
+// a cultural line is stored that would have no sort line.
 void AddOneFlower(Console& console, DataFiles& files, CulturalRecord& cultural, SortRecord& sort) {
   files.CloseAllFiles();
+  files.CheckCanAppend(kCulturalFileName);
+  files.CheckCanAppend(kSortFileName);
   files.OpenForAppending(kCulturalFileName);
   console.SetColors(kClearedScreenForeground, entry::kFormBackground);
   console.ClearWindow();

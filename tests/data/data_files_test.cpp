@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,75 @@ TEST_P(OpenFailure, EndsTheProgramWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFailure, ::testing::ValuesIn(kOpenFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void FileOfTheName(const fs::path& folder) { std::ofstream(folder / kSortFileName) << kLine; }
+void ReadOnlyFileOfTheName(const fs::path& folder) {
+  FileOfTheName(folder);
+  fs::permissions(folder / kSortFileName, fs::perms::owner_read);
+}
+void ReadOnlyFolder(const fs::path& folder) {
+  fs::create_directory(folder / "locked");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+struct CheckCase {
+  std::string_view name;
+  void (*prepare)(const fs::path& folder);
+  std::string_view folder;  // where DataFiles looks, within the scratch folder
+  std::string_view message;
+  bool needs_permissions = false;  // root may write anyway
+};
+
+void PrintTo(const CheckCase& value, std::ostream* out) { *out << value.name; }
+
+const CheckCase kCheckCases[] = {
+    {"ExistingFile", FileOfTheName, "", kDidNotFail},
+    {"MissingFile", Nothing, "", kDidNotFail},
+    {"MissingFolder", Nothing, "absent", kPathNotFoundMessage},
+    {"FolderIsAFile", FileInsteadOfFolder, "plain", kPathNotFoundMessage},
+    {"DirectoryOfTheName", DirectoryOfTheName, "", kAccessErrorMessage},
+    {"FifoOfTheName", FifoOfTheName, "", kAccessErrorMessage},
+    {"ReadOnlyFile", ReadOnlyFileOfTheName, "", kAccessErrorMessage, true},
+    {"MissingFileInAReadOnlyFolder", ReadOnlyFolder, "locked", kAccessErrorMessage, true},
+};
+
+// Everything in the folder: each name with its kind and, for a file, its bytes.
+std::string Contents(const fs::path& folder) {
+  std::string contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    contents += entry.path().lexically_relative(folder).string();
+    contents += " " + std::to_string(static_cast<int>(entry.symlink_status().type()));
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      contents.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    contents += "\n";
+  }
+  return contents;
+}
+
+class CheckCanAppend : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckCanAppend, FailsAsTheAppendingOpenWouldAndChangesNothing) {
+  if (GetParam().needs_permissions && ::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not hold back root";
+  }
+  testing::TempFolder checked;
+  GetParam().prepare(checked.Path());
+  const std::string before = Contents(checked.Path());
+  DataFiles files(checked.Path() / GetParam().folder);
+  EXPECT_EQ(FailureOf([&] { files.CheckCanAppend(kSortFileName); }), GetParam().message);
+  EXPECT_EQ(Contents(checked.Path()), before);
+
+  testing::TempFolder opened;
+  GetParam().prepare(opened.Path());
+  DataFiles opening(opened.Path() / GetParam().folder);
+  EXPECT_EQ(FailureOf([&] { opening.OpenForAppending(kSortFileName); }), GetParam().message)
+      << "the appending open itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckCanAppend, ::testing::ValuesIn(kCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileErrorMessage, EachKindOfFailureHasItsMessage) {

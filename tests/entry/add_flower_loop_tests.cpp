@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/fatal.hpp"
 #include "entry/add_flower_loop.hpp"
@@ -37,6 +41,20 @@ const Plant kEmptyPlant{Enters(15), Enters(5),
                         "\"\"\r\n",
                         "\"\",0,\"\",\"\",\"\"\r\n"};
 
+// A key script during which another program changes the folder: the change
+// is made as the last key is taken, while a form or the question waits for it.
+class ScriptChangingTheFolder : public ScriptedTerminal {
+ public:
+  explicit ScriptChangingTheFolder(std::function<void()> change) : change_(std::move(change)) {}
+  std::optional<Key> TakeKey() override {
+    if (KeysLeft() == 1 && change_) std::exchange(change_, nullptr)();
+    return ScriptedTerminal::TakeKey();
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
 class AddFlowerLoopTest : public ScriptedConsole {
  protected:
   void SetUp() override {
@@ -45,7 +63,12 @@ class AddFlowerLoopTest : public ScriptedConsole {
     folder_ = name;
     Start(15, 4);  // the menu screen's colours
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    // A test may have made the folder read-only.
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove_all(folder_);
+  }
 
   void TypePlant(const Plant& plant) { keys.Type(plant.cultural_keys).Type(plant.sort_keys); }
   std::string FileBytes(std::string_view name) const {
@@ -63,6 +86,21 @@ class AddFlowerLoopTest : public ScriptedConsole {
   void RunUntilKeysRunOut() {
     DataFiles files(folder_);
     EXPECT_THROW(AddFlowerLoop(console, files), ScriptExhausted);
+  }
+  // Runs the loop on the terminal's keys; gives the message it ended with.
+  std::string FailureOfRun(Terminal& terminal) {
+    Console scripted{screen, terminal};
+    DataFiles files(folder_);
+    try {
+      AddFlowerLoop(scripted, files);
+    } catch (const FatalError& error) {
+      return error.Message();
+    }
+    return "(no failure)";
+  }
+  void MakeSortFileAFolder() const {
+    std::filesystem::remove(folder_ / kSortFileName);
+    std::filesystem::create_directory(folder_ / kSortFileName);
   }
 
   std::filesystem::path folder_;
@@ -127,12 +165,95 @@ TEST_F(AddFlowerLoopTest, CulturalFileIsOpenedBeforeAnythingIsDrawn) {
 }
 
 TEST_F(AddFlowerLoopTest, SortFileIsOpenedAfterTheCulturalLineAndBeforeTheSortForm) {
-  std::filesystem::create_directory(folder_ / kSortFileName);
-  keys.Type(kRose.cultural_keys);
-  DataFiles files(folder_);
-  EXPECT_THROW(AddFlowerLoop(console, files), FatalError);
+  ScriptChangingTheFolder script([this] { MakeSortFileAFolder(); });
+  script.Type(kRose.cultural_keys);
+  EXPECT_EQ(FailureOfRun(script), "Path/File access error");
   EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
   EXPECT_EQ(Row(22), "Comments:     Scented" + Bars(58)) << "the cultural form is still shown";
+}
+
+// What a data file is when the loop starts.
+enum class Holding { kNothing, kLine, kReadOnlyLine, kFolder };
+
+// Where one of the two files cannot be opened for appending.
+struct UnwritableCase {
+  std::string_view name;
+  Holding cultural;
+  Holding sort;
+  bool read_only_folder = false;
+};
+
+void PrintTo(const UnwritableCase& value, std::ostream* out) { *out << value.name; }
+
+const UnwritableCase kUnwritableCases[] = {
+    {"SortFileReadOnly", Holding::kLine, Holding::kReadOnlyLine},
+    {"SortFileMissingInAReadOnlyFolder", Holding::kLine, Holding::kNothing, true},
+    {"SortFileAFolder", Holding::kLine, Holding::kFolder},
+    {"CulturalFileMissingAndSortFileAFolder", Holding::kNothing, Holding::kFolder},
+    {"CulturalFileAFolder", Holding::kFolder, Holding::kLine},
+};
+
+class AddFlowerLoopUnwritable : public AddFlowerLoopTest,
+                                public ::testing::WithParamInterface<UnwritableCase> {
+ protected:
+  static std::string LineOf(std::string_view name) {
+    return "\"OLD\",\"" + std::string(name) + "\"\r\n";
+  }
+  void Prepare(std::string_view name, Holding holding) const {
+    if (holding == Holding::kFolder) {
+      std::filesystem::create_directory(folder_ / name);
+    } else if (holding != Holding::kNothing) {
+      WriteFile(name, LineOf(name));
+    }
+    if (holding == Holding::kReadOnlyLine) {
+      std::filesystem::permissions(folder_ / name, std::filesystem::perms::owner_read);
+    }
+  }
+  void ExpectStillHolding(std::string_view name, Holding holding) const {
+    if (holding == Holding::kNothing) {
+      EXPECT_FALSE(FileExists(name)) << name << " was created";
+    } else if (holding == Holding::kFolder) {
+      EXPECT_TRUE(std::filesystem::is_empty(folder_ / name)) << name;
+    } else {
+      EXPECT_EQ(FileBytes(name), LineOf(name));
+    }
+  }
+};
+
+TEST_P(AddFlowerLoopUnwritable, EndsBeforeTheFormAndLeavesBothFilesAsTheyWere) {
+  const UnwritableCase& c = GetParam();
+  const bool needs_permissions = c.read_only_folder || c.cultural == Holding::kReadOnlyLine ||
+                                 c.sort == Holding::kReadOnlyLine;
+  if (needs_permissions && ::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not hold back root";
+  }
+  Prepare(kCulturalFileName, c.cultural);
+  Prepare(kSortFileName, c.sort);
+  if (c.read_only_folder) {
+    std::filesystem::permissions(
+        folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  TypePlant(kRose);
+  const std::size_t typed = keys.KeysLeft();
+  const std::uint64_t drawn = screen.Revision();
+  EXPECT_EQ(FailureOfRun(keys), "Path/File access error");
+  EXPECT_EQ(keys.KeysLeft(), typed) << "no key was taken";
+  EXPECT_EQ(screen.Revision(), drawn) << "nothing was drawn";
+  EXPECT_EQ(screen.Foreground(), 15) << "the menu's colours are still set";
+  EXPECT_EQ(screen.Background(), 4);
+  ExpectStillHolding(kCulturalFileName, c.cultural);
+  ExpectStillHolding(kSortFileName, c.sort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AddFlowerLoopUnwritable, ::testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AddFlowerLoopTest, EachPassTriesBothFilesAgainBeforeItsForm) {
+  ScriptChangingTheFolder script([this] { MakeSortFileAFolder(); });
+  script.Type(kRose.cultural_keys).Type(kRose.sort_keys).Type("y\r");
+  EXPECT_EQ(FailureOfRun(script), "Path/File access error");
+  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line) << "only the first plant's line";
+  EXPECT_EQ(RowText(screen, 24, 10, 76), kQuestion) << "the next cultural form is not drawn";
 }
 
 TEST_F(AddFlowerLoopTest, FirstFormIsDrawnOnAScreenClearedBlankOnBlue) {

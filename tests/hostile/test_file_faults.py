@@ -80,7 +80,7 @@ FAULTS = (
     Fault("device error halfway through a line", SORT_FILE, "pwrite", errno.EIO, 25, "Device I/O error", 1, 0),
     Fault("the sync of the cultural file fails", CULTURAL_FILE, "fsync", errno.EIO, 0, "Device I/O error", 1, 0),
     Fault("a read-only file system", CULTURAL_FILE, "open", errno.EROFS, 0, "Path/File access error"),
-    Fault("the medium is gone", SORT_FILE, "open", errno.ENOMEDIUM, 0, "Disk not ready", 1, 0),
+    Fault("the medium is gone", SORT_FILE, "open", errno.ENOMEDIUM, 0, "Disk not ready"),
     Fault("the file-size limit halfway through a line", CULTURAL_FILE, "limit", 0, 60, "Disk full"),
 )  # fmt: skip
 
@@ -146,11 +146,14 @@ class AppendFaultTest(FolderTestCase):
                 "VERDANT_FAULT_AFTER": str(fault.after),
             }
         program = self.program(env, limits)
-        program.type(b"7" + cultural_keys(PLANT))
-        # A fault at the sort file's opening comes before its form.
-        if fault.file == SORT_FILE and fault.call != "open":
-            self.assertTrue(program.wait_for_screen(SORT_FORM), program.screen())
-            program.type(sort_keys(PLANT))
+        program.type(b"7")
+        # Both files are tried before the first form, so a fault at either
+        # opening ends the program with nothing typed.
+        if fault.call != "open":
+            program.type(cultural_keys(PLANT))
+            if fault.file == SORT_FILE:
+                self.assertTrue(program.wait_for_screen(SORT_FORM), program.screen())
+                program.type(sort_keys(PLANT))
         status = self.end_after_report(program, fault.message)
         self.assertEqual(status, EXIT_FATAL)
         lost = self.assertWholeLines(
@@ -172,28 +175,32 @@ class AppendFaultTest(FolderTestCase):
 class DirectoryCase:
     name: str  # the data file that is a folder
     keys: bytes  # up to the failure
-    cultural_added: int = 0
+    other_missing: bool = False  # the other data file is not there
 
 
+# Choice 7 ends before its first form is drawn, on either file, so nothing
+# is typed and no cultural line is stored without its sort line.
 DIRECTORY_CASES = (
     DirectoryCase(CULTURAL_FILE, b"5"),
     DirectoryCase(CULTURAL_FILE, b"6"),
     DirectoryCase(CULTURAL_FILE, b"7"),
     DirectoryCase(SORT_FILE, b"1"),
     DirectoryCase(SORT_FILE, b"4"),
-    # The cultural line is stored before the sort file is opened: the one
-    # case that leaves a cultural line without its sort line.
-    DirectoryCase(SORT_FILE, b"7" + cultural_keys(PLANT), cultural_added=1),
+    DirectoryCase(SORT_FILE, b"7"),
+    DirectoryCase(SORT_FILE, b"7", other_missing=True),
 )
 
 
 class DirectoryTest(FolderTestCase):
     def test_a_folder_named_like_a_data_file_is_an_access_error(self):
         for case in DIRECTORY_CASES:
-            with self.subTest(folder=case.name, keys=case.keys[:1]):
+            with self.subTest(folder=case.name, keys=case.keys, other_missing=case.other_missing):
                 self.fresh_folder()
                 (self.folder / case.name).unlink()
                 (self.folder / case.name).mkdir()
+                other = SORT_FILE if case.name == CULTURAL_FILE else CULTURAL_FILE
+                if case.other_missing:
+                    (self.folder / other).unlink()
                 program = self.program()
                 program.type(case.keys)
                 status = self.end_after_report(program, "Path/File access error")
@@ -201,9 +208,10 @@ class DirectoryTest(FolderTestCase):
                 self.assertTrue((self.folder / case.name).is_dir())
                 self.assertEqual(list((self.folder / case.name).iterdir()), [])
                 lost = 0
-                if case.name == SORT_FILE:
-                    expected = [FIXTURE_CULTURAL[:-2]] + [PLANT.cultural_line()[:-2]] * case.cultural_added
-                    lost = self.assertWholeLines(CULTURAL_FILE, CULTURAL_FIELD_KINDS, expected)
+                if case.other_missing:
+                    self.assertFalse((self.folder / other).exists(), f"{other} was created")
+                elif case.name == SORT_FILE:
+                    lost = self.assertWholeLines(CULTURAL_FILE, CULTURAL_FIELD_KINDS, [FIXTURE_CULTURAL[:-2]])
                 else:
                     lost = self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]])
                 record(FILE_FAULTS, faults=1, lines_lost=lost, crashes=crashed(status))
