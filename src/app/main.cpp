@@ -20,6 +20,7 @@ int RunOnTheTerminal() {
   verdant::TtyTerminal terminal(screen);
   verdant::Console console(screen, terminal);
   verdant::DataFiles files;
+  files.CallBetweenReads([&console] { console.KeepUp(); });
   const int status = verdant::RunProgram(console, files);
   terminal.Restore();
   return status;

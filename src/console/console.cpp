@@ -133,6 +133,10 @@ std::uint8_t Console::WaitKey() {
 
 void Console::Beep() { terminal_.Bell(); }
 
+void Console::KeepUp() {
+  if (terminal_.KeepUp()) ShowBreak(screen_);
+}
+
 void Console::WriteFatalReport(std::string_view message, std::string_view location) {
   screen_.SetCursorShape(CursorShape::Hidden);
   screen_.LineEnd();

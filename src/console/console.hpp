@@ -49,6 +49,9 @@ class Console {
   // Blocks for one key: its character, or NUL for a key without one.
   std::uint8_t WaitKey();
   void Beep();
+  // Keeps the terminal going while the program works without waiting for
+  // a key; a Ctrl+C typed meanwhile writes "*Break*" and stops the work.
+  void KeepUp();
 
   // The fatal report, as main writes it after catching a FatalError: a line
   // end, then the message with its module name and code location.

@@ -186,6 +186,17 @@ std::optional<Key> KeyDecoder::Next() {
   return key;
 }
 
+bool KeyDecoder::Holds(Key key) const {
+  return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
+
+bool KeyDecoder::TakeOut(Key key) {
+  const auto kept = std::remove(keys_.begin(), keys_.end(), key);
+  const bool found = kept != keys_.end();
+  keys_.erase(kept, keys_.end());
+  return found;
+}
+
 void KeyDecoder::Clear() {
   keys_.clear();
   Reset();

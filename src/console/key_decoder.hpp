@@ -35,6 +35,14 @@ class KeyDecoder {
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Next();
+  // How many more keys the queue takes: a reader that feeds at most this
+  // many bytes loses none.
+  std::size_t Room() const { return kMaxQueuedKeys - keys_.size(); }
+  // Whether the key is among those queued.
+  bool Holds(Key key) const;
+  // Takes every queued copy of the key out of the queue, the other keys
+  // keeping their order; true if there was one.
+  bool TakeOut(Key key);
   // Forgets queued keys and any started sequence (type-ahead thrown away).
   void Clear();
   // Bells owed for input that had no key (a character outside code page 437,

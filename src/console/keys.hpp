@@ -21,6 +21,7 @@ inline constexpr std::uint8_t kBreak = 3;  // Ctrl+C
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kSuspend = 26;  // Ctrl+Z
 inline constexpr std::uint8_t kEscape = 27;
 }  // namespace keycode
 

@@ -1,6 +1,7 @@
 #include "console/number_parse.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace verdant {
 namespace {
@@ -8,9 +9,18 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-// Far beyond any exponent that can still give a 16-bit value, and small
-// enough that adding the digit count can never overflow.
-constexpr long long kExponentLimit = 1'000'000;
+constexpr long long kMostExponent = std::numeric_limits<long long>::max();
+constexpr long long kLeastExponent = std::numeric_limits<long long>::min();
+
+// Exponents are held at the ends of long long instead of wrapping. A held
+// exponent still lies beyond the reach of any digit count that a text in
+// memory can have, so it rounds as the exponent written would; a smaller
+// fixed limit does not, for a mantissa with more digits than the limit.
+long long AddHeld(long long a, long long b) {
+  if (b > 0 && a > kMostExponent - b) return kMostExponent;
+  if (b < 0 && a < kLeastExponent - b) return kLeastExponent;
+  return a + b;
+}
 
 // Walks the text, skipping number blanks, and gathers the number's digits
 // and the power of ten they are scaled by.
@@ -31,7 +41,7 @@ class NumberScanner {
     }
     if ((whole || fraction) && IsExponentMark(Peek())) {
       Advance();
-      result_.exponent += TakeExponent();  // "1E" reads as 1
+      result_.exponent = AddHeld(result_.exponent, TakeExponent());  // "1E" reads as 1
     }
     result_.end = end_;
     return result_;
@@ -62,7 +72,10 @@ class NumberScanner {
     bool negative = false;
     if (Peek() == '+' || Peek() == '-') negative = Advance() == '-';
     long long exponent = 0;
-    while (IsDigit(Peek())) exponent = std::min(exponent * 10 + (Advance() - '0'), kExponentLimit);
+    while (IsDigit(Peek())) {
+      const int digit = Advance() - '0';
+      exponent = exponent > (kMostExponent - digit) / 10 ? kMostExponent : exponent * 10 + digit;
+    }
     return negative ? -exponent : exponent;
   }
   void SkipBlanks() {
@@ -90,20 +103,23 @@ ParsedNumber ParseNumber(std::string_view text) { return NumberScanner(text).Sca
 std::optional<std::int16_t> RoundToInteger(const ParsedNumber& number) {
   std::string_view digits = number.digits;
   digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  // Zero is zero at every power of ten.
+  // planted
   // How many of the digits stand before the point; at most 5 can fit 16 bits.
-  const long long whole_digits = static_cast<long long>(digits.size()) + number.exponent;
-  if (whole_digits > 5) return std::nullopt;
+  // The exponent is compared before it is added, as a held one would
+  // overflow the sum.
+  const auto significant = static_cast<long long>(digits.size());
+  if (number.exponent > 5 - significant) return std::nullopt;
+  if (number.exponent < -significant) return 0;  // below a tenth
+  const long long whole_digits = significant + number.exponent;
 
   long long whole = 0;
   for (long long i = 0; i < whole_digits; ++i) {
     const auto at = static_cast<std::size_t>(i);
     whole = whole * 10 + (at < digits.size() ? digits[at] - '0' : 0);
   }
-  // A fraction that starts with zeros after the point is below one half.
-  const int against_half = whole_digits < 0
-                               ? -1
-                               : CompareWithHalf(digits.substr(std::min(
-                                     static_cast<std::size_t>(whole_digits), digits.size())));
+  const int against_half = CompareWithHalf(
+      digits.substr(std::min(static_cast<std::size_t>(whole_digits), digits.size())));
   if (against_half > 0 || (against_half == 0 && whole % 2 == 1)) ++whole;
 
   const long long value = number.negative ? -whole : whole;

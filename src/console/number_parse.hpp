@@ -16,9 +16,11 @@ namespace verdant {
 // approximation ("2.50000000000000001" is above one half).
 struct ParsedNumber {
   bool negative = false;
-  std::string digits;      // the mantissa's digits, point removed; empty: no number
-  long long exponent = 0;  // the power of ten the digits are scaled by
-  std::size_t end = 0;     // where the text after the number begins
+  std::string digits;  // the mantissa's digits, point removed; empty: no number
+  // The power of ten the digits are scaled by; one written past the range of
+  // long long is held at its end, which rounds the same.
+  long long exponent = 0;
+  std::size_t end = 0;  // where the text after the number begins
 };
 
 // Reads one number from the start of text as far as it goes. Blanks, tabs and

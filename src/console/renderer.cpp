@@ -22,6 +22,7 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kSteadyUnderlineCursor = "\x1b[4 q";
 constexpr std::string_view kSteadyBlockCursor = "\x1b[2 q";
 constexpr char kBell = '\a';
+constexpr std::string_view kFreshLine = "\r\n";
 
 // The ANSI colour for each PC colour 0-7; the bright PC colours 8-15 use the
 // same order in the bright range.
@@ -162,6 +163,16 @@ std::string Renderer::Farewell(const Screen& screen) {
   MoveTo(out, Position{screen.Row(), std::min(screen.Column(), kScreenColumns)});
   out += kResetTerminal;
   ForgetTerminalState();
+  return out;
+}
+
+std::string Renderer::Suspension() {
+  std::string out;
+  MoveTo(out, Position{kScreenRows, 1});
+  out += kResetTerminal;
+  out += kFreshLine;
+  ForgetTerminalState();
+  full_repaint_ = true;
   return out;
 }
 

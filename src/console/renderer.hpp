@@ -36,6 +36,10 @@ class Renderer {
   // shown in the terminal's default shape, colours and line wrap as the
   // shell expects them. What was drawn stays on the terminal.
   std::string Farewell(const Screen& screen);
+  // Hands the terminal to the shell while the program is stopped: the
+  // cursor on a fresh line below the drawing, and the settings of Farewell.
+  // The next paint repaints in full.
+  std::string Suspension();
   // The terminal settings of Farewell as a fixed text, for code that cannot
   // build one (a crash handler). It leaves the cursor where it is.
   static std::string_view ResetSequence();

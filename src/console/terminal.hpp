@@ -23,6 +23,12 @@ class Terminal {
   virtual void DiscardTypeAhead() = 0;
   // Shows the screen, then lets the given time pass.
   virtual void Pause(std::chrono::milliseconds duration) = 0;
+  // Called again and again while the program works without waiting for a
+  // key, as in a long scan of a file: shows the screen when it has not been
+  // shown for a while, takes in the keys typed meanwhile (they stay queued
+  // for the next input) and acts on signals. True when Ctrl+C was typed:
+  // the work is to end as a Break.
+  virtual bool KeepUp() = 0;
 };
 
 }  // namespace verdant

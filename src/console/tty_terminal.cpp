@@ -41,6 +41,7 @@ struct SignalShared {
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t stop_signal = 0;
+  volatile std::sig_atomic_t suspend = 0;
 };
 SignalShared g_shared;
 bool g_terminal_alive = false;
@@ -60,6 +61,11 @@ void OnResize(int) {
 
 void OnContinue(int) {
   g_shared.continued = 1;
+  WakeWaiter();
+}
+
+void OnSuspend(int) {
+  g_shared.suspend = 1;
   WakeWaiter();
 }
 
@@ -89,9 +95,12 @@ const Handling kHandlings[] = {
     // Stopped from outside (SIGSTOP cannot be caught), the shell may have
     // changed the terminal's settings and screen meanwhile.
     {SIGCONT, OnContinue, SA_RESTART},
-    {SIGTERM, OnStop, SA_RESTART},
-    {SIGHUP, OnStop, SA_RESTART},
-    {SIGINT, OnStop, SA_RESTART},
+    {SIGTSTP, OnSuspend, SA_RESTART},
+    // Not restarted: a write blocked on a terminal that has stopped reading
+    // returns, and the program ends instead of waiting for it.
+    {SIGTERM, OnStop, 0},
+    {SIGHUP, OnStop, 0},
+    {SIGINT, OnStop, 0},
     // A vanished terminal shows as a failed write, not as the end of the process.
     {SIGPIPE, SIG_IGN, 0},
     {SIGSEGV, OnCrash, kCrashFlags},
@@ -244,6 +253,7 @@ TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
   g_shared.resized = 0;
   g_shared.continued = 0;
   g_shared.stop_signal = 0;
+  g_shared.suspend = 0;
   InstallHandlers();
   FitToTerminalSize();
   // The process's first clock reading maps the kernel's time page; taken
@@ -271,9 +281,14 @@ void TtyTerminal::Restore() noexcept {
   try {
     // The last paint and the settings for the shell in one write: the
     // program's end is that much sooner.
-    Write(too_small_ ? std::string(Renderer::ResetSequence())
-                     : renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) +
-                           renderer_.Farewell(screen_));
+    const std::string last = too_small_
+                                 ? std::string(Renderer::ResetSequence())
+                                 : renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) +
+                                       renderer_.Farewell(screen_);
+    // Ended by a signal, the program waits only so long for a terminal
+    // that does not read.
+    const std::string_view unsent = Write(last);
+    if (!unsent.empty()) WriteWithin(unsent, kHandBackPatience);
   } catch (...) {
     // Out of memory for the last bytes: the settings below matter more.
   }
@@ -287,6 +302,7 @@ void TtyTerminal::Restore() noexcept {
 // ---------------------------------------------------------------------------
 
 void TtyTerminal::Paint() {
+  last_paint_ = Clock::now();
   if (restored_ || output_failed_) return;
   if (too_small_) {
     bells_pending_ = 0;  // the notice stands in for the screen; there is nothing to ring for
@@ -295,8 +311,9 @@ void TtyTerminal::Paint() {
   Write(renderer_.Paint(screen_, std::exchange(bells_pending_, 0)));
 }
 
-void TtyTerminal::Write(std::string_view bytes) noexcept {
+std::string_view TtyTerminal::Write(std::string_view bytes) noexcept {
   while (!bytes.empty() && !output_failed_) {
+    if (g_shared.stop_signal != 0) break;
     const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -309,6 +326,29 @@ void TtyTerminal::Write(std::string_view bytes) noexcept {
       output_failed_ = true;  // reported by the next wait, never from here
     }
   }
+  return output_failed_ ? std::string_view{} : bytes;
+}
+
+void TtyTerminal::WriteWithin(std::string_view bytes, std::chrono::milliseconds patience) noexcept {
+  const int flags = fcntl(output_fd_, F_GETFL);
+  if (flags < 0) return;
+  // Only for these bytes: the descriptor's flags are shared with the shell.
+  fcntl(output_fd_, F_SETFL, flags | O_NONBLOCK);
+  const Clock::time_point give_up = Clock::now() + patience;
+  while (!bytes.empty()) {
+    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+    const Clock::time_point now = Clock::now();
+    if (now >= give_up) break;
+    pollfd ready{output_fd_, POLLOUT, 0};
+    poll(&ready, 1, static_cast<int>(WholeMillisecondsAbove(give_up - now).count()));
+  }
+  fcntl(output_fd_, F_SETFL, flags);
 }
 
 void TtyTerminal::FitToTerminalSize() {
@@ -323,12 +363,14 @@ void TtyTerminal::FitToTerminalSize() {
 // ---------------------------------------------------------------------------
 
 void TtyTerminal::ThrowIfGone() const {
+  if (g_shared.stop_signal != 0) throw TerminalGone(kSignalStatusBase + g_shared.stop_signal);
   if (output_failed_) throw TerminalGone(kGoneStatus);
 }
 
 void TtyTerminal::ActOnSignals() {
   DrainWakePipe();
-  if (g_shared.stop_signal != 0) throw TerminalGone(kSignalStatusBase + g_shared.stop_signal);
+  ThrowIfGone();
+  if (g_shared.suspend != 0) Suspend();
   if (g_shared.continued != 0) {
     g_shared.continued = 0;
     const termios raw = RawModeOf(saved_termios_);
@@ -339,6 +381,35 @@ void TtyTerminal::ActOnSignals() {
     g_shared.resized = 0;
     FitToTerminalSize();
   }
+}
+
+// The terminal back to the shell as it was found, the program stopped as a
+// job, and on its continuing the terminal taken again and the screen shown
+// as it was.
+void TtyTerminal::Suspend() {
+  g_shared.suspend = 0;
+  if (restored_) return;
+  Write(renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) + renderer_.Suspension());
+  tcsetattr(input_fd_, TCSANOW, &saved_termios_);
+
+  struct sigaction stop_now {};
+  struct sigaction ours {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &ours);
+  sigset_t suspend_signal;
+  sigemptyset(&suspend_signal);
+  sigaddset(&suspend_signal, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &suspend_signal, nullptr);
+  // The whole process group, as the shell's job control expects: a script
+  // that started the program stops with it.
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+
+  const termios raw = RawModeOf(saved_termios_);
+  tcsetattr(input_fd_, TCSANOW, &raw);
+  g_shared.continued = 0;
+  FitToTerminalSize();
 }
 
 // While the notice hides the screen a key would act on something the user
@@ -403,6 +474,17 @@ void TtyTerminal::Pause(std::chrono::milliseconds duration) {
   }
 }
 
+bool TtyTerminal::KeepUp() {
+  ThrowIfGone();
+  if (Clock::now() - last_paint_ < kKeepUpInterval) return false;
+  ActOnSignals();
+  ReadAvailableInput();
+  EndOverdueSequence();
+  if (break_while_hidden_ || decoder_.Holds(Key::Char(keycode::kBreak))) return true;
+  Paint();
+  return false;
+}
+
 void TtyTerminal::DiscardTypeAhead() {
   tcflush(input_fd_, TCIFLUSH);
   decoder_.Clear();
@@ -431,11 +513,14 @@ void TtyTerminal::ReadAvailableInput() {
 void TtyTerminal::ReadInput() {
   // No more bytes than the decoder can queue as keys, so none is refused.
   std::array<char, KeyDecoder::kMaxQueuedKeys> buffer;
-  const ssize_t count = read(input_fd_, buffer.data(), buffer.size());
+  const std::size_t room = std::min(buffer.size(), decoder_.Room());
+  if (room == 0) return;
+  const ssize_t count = read(input_fd_, buffer.data(), room);
   if (count > 0) {
     decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     last_input_ = Clock::now();
     bells_pending_ += decoder_.TakeBells();
+    if (decoder_.TakeOut(Key::Char(keycode::kSuspend))) Suspend();
     DropKeysWhileHidden();
     return;
   }

@@ -40,12 +40,21 @@ class TtyTerminal : public Terminal {
   void Restore() noexcept;
 
   // The waiting calls throw TerminalGone when the terminal hung up, input
-  // ended or a stop signal (SIGTERM, SIGHUP, SIGINT) came.
+  // ended or a stop signal (SIGTERM, SIGHUP, SIGINT) came. Ctrl+Z, and
+  // SIGTSTP from outside, hand the terminal back and stop the program
+  // within them; once it is continued, the screen comes back as it was.
   std::optional<Key> TakeKey() override;
   void AwaitKey() override;
   void Bell() override { ++bells_pending_; }
   void DiscardTypeAhead() override;
   void Pause(std::chrono::milliseconds duration) override;
+  bool KeepUp() override;
+
+  // While the program works, the screen is shown at least this often.
+  static constexpr std::chrono::milliseconds kKeepUpInterval{50};
+  // How long the last bytes may take to reach a terminal that has stopped
+  // reading, when the program ends by a signal.
+  static constexpr std::chrono::milliseconds kHandBackPatience{200};
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -53,9 +62,11 @@ class TtyTerminal : public Terminal {
 
   void EnterRawMode();
   void ActOnSignals();
+  void Suspend();
   void FitToTerminalSize();
   void ThrowIfGone() const;
-  // Reads what the terminal has sent so far, without blocking.
+  // Reads what the terminal has sent so far, without blocking, as much as
+  // the key queue has room for.
   void ReadAvailableInput();
   void ReadInput();
   void EndOverdueSequence();
@@ -65,7 +76,11 @@ class TtyTerminal : public Terminal {
   std::optional<std::chrono::milliseconds> EscapeTimeLeft() const;
   // Blocks until input, a signal or the timeout (none: no timeout).
   Readiness WaitFor(bool with_input, std::optional<std::chrono::milliseconds> timeout);
-  void Write(std::string_view bytes) noexcept;
+  // Sends the bytes, blocking while the terminal is slow to take them; a
+  // stop signal cuts that short. Returns what was not sent.
+  std::string_view Write(std::string_view bytes) noexcept;
+  // Sends what it can in the given time, never blocking past it.
+  void WriteWithin(std::string_view bytes, std::chrono::milliseconds patience) noexcept;
 
   const Screen& screen_;
   int input_fd_;
@@ -74,6 +89,7 @@ class TtyTerminal : public Terminal {
   Renderer renderer_;
   KeyDecoder decoder_;
   Clock::time_point last_input_{};
+  Clock::time_point last_paint_{};
   int bells_pending_ = 0;
   bool too_small_ = false;
   bool break_while_hidden_ = false;  // Ctrl+C typed while the notice was shown

@@ -92,9 +92,12 @@ bool IsStillNamed(int fd, const std::filesystem::path& path) {
 }  // namespace
 
 struct DataFiles::OpenFile {
-  OpenFile(int descriptor, FileMode file_mode, std::filesystem::path file_path)
+  OpenFile(int descriptor, FileMode file_mode, std::filesystem::path file_path,
+           const std::function<void()>& between_reads = {})
       : fd(descriptor), mode(file_mode), path(std::move(file_path)) {
-    if (mode == FileMode::kReading) reader.emplace(fd);
+    if (mode == FileMode::kReading) {
+      reader.emplace(fd, kReadBufferSize, LineReader::ReadAheadUse::kForLargeFiles, between_reads);
+    }
   }
 
   // Everything appended is on the disk once this returns 0.
@@ -113,6 +116,10 @@ struct DataFiles::OpenFile {
 };
 
 DataFiles::DataFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+void DataFiles::CallBetweenReads(std::function<void()> between_reads) {
+  between_reads_ = std::move(between_reads);
+}
 
 // The program closes its files itself; this is the last resort when it ends
 // through a failure, and cannot report one of its own.
@@ -133,7 +140,8 @@ void DataFiles::CloseDataFile() {
 void DataFiles::OpenForReading(std::string_view name) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
-  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path);
+  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path,
+                                     between_reads_);
 }
 
 void DataFiles::OpenForAppending(std::string_view name) {

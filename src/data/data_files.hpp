@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +21,11 @@ class DataFiles {
   ~DataFiles();
   DataFiles(const DataFiles&) = delete;
   DataFiles& operator=(const DataFiles&) = delete;
+
+  // Called before every read of a file opened for reading from now on, and
+  // now and then while a read is kept waiting: a long scan then keeps the
+  // screen and the keyboard going. It may throw to end the scan.
+  void CallBetweenReads(std::function<void()> between_reads);
 
   void CloseAllFiles();
   void CloseDataFile();
@@ -70,6 +76,7 @@ class DataFiles {
   int AppendingDescriptor();
 
   std::filesystem::path folder_;
+  std::function<void()> between_reads_;
   std::unique_ptr<OpenFile> open_;
 };
 

@@ -143,6 +143,7 @@ class UserTerminal : public Terminal {
     calls.push_back("pause");
     paused = duration;
   }
+  bool KeepUp() override { return false; }
 
   std::deque<Key> typed_ahead;
   Key pressed_later = Key::Char(keycode::kBreak);
