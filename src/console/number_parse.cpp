@@ -104,7 +104,7 @@ std::optional<std::int16_t> RoundToInteger(const ParsedNumber& number) {
   std::string_view digits = number.digits;
   digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
   // Zero is zero at every power of ten.
-  // planted
+  if (digits.empty()) return 0;
   // How many of the digits stand before the point; at most 5 can fit 16 bits.
   // The exponent is compared before it is added, as a held one would
   // overflow the sum.

@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"TooLarge", "40000", AnswerVerdict::Overflow, 0},
                       IntegerCase{"HalfPastLargest", "32767.5", AnswerVerdict::Overflow, 0},
                       IntegerCase{"BelowSmallest", "-32769", AnswerVerdict::Overflow, 0},
-                      IntegerCase{"HugeExponent", "1E400", AnswerVerdict::Overflow, 0}),
+                      IntegerCase{"HugeExponent", "1E400", AnswerVerdict::Overflow, 0},
+                      IntegerCase{"ZeroWithALargeExponent", "0E6", AnswerVerdict::Taken, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Refusal layout -----------------------------------------------------
