@@ -8,6 +8,10 @@
 //   VERDANT_FAULT_AFTER   for pwrite: the bytes written before the failure, so
 //                         the failing write first writes part of its line (0)
 //
+// or, for a slow disk rather than a failing one, VERDANT_FAULT_CALL=slow-read
+// with VERDANT_FAULT_DELAY_MS: every read() of the file takes that much
+// longer, and then reads as usual.
+//
 // Once a call has failed, every later one of that kind on the file fails too,
 // as on a disk that stays full. Other files and calls pass through untouched.
 #include <dlfcn.h>
@@ -30,6 +34,7 @@ struct Fault {
   std::string_view call;
   int error_number = 0;
   long long bytes_left = 0;  // for pwrite: what still goes through
+  int delay_ms = 0;          // for slow-read
 };
 
 const Fault& TheFault() {
@@ -39,11 +44,14 @@ const Fault& TheFault() {
     const char* call = std::getenv("VERDANT_FAULT_CALL");
     const char* error_number = std::getenv("VERDANT_FAULT_ERRNO");
     const char* after = std::getenv("VERDANT_FAULT_AFTER");
-    if (file == nullptr || call == nullptr || error_number == nullptr) return f;
+    const char* delay = std::getenv("VERDANT_FAULT_DELAY_MS");
+    if (file == nullptr || call == nullptr) return f;
+    if (error_number == nullptr && delay == nullptr) return f;
     f.file = file;
     f.call = call;
-    f.error_number = std::atoi(error_number);
+    f.error_number = error_number != nullptr ? std::atoi(error_number) : 0;
     f.bytes_left = after != nullptr ? std::atoll(after) : 0;
+    f.delay_ms = delay != nullptr ? std::atoi(delay) : 0;
     return f;
   }();
   return fault;
@@ -74,6 +82,7 @@ Function Next(const char* name) {
 }
 
 using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
+using ReadFunction = ssize_t (*)(int, void*, size_t);
 using FsyncFunction = int (*)(int);
 using OpenFunction = int (*)(const char*, int, ...);
 
@@ -115,6 +124,12 @@ ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
 ssize_t pwrite64(int fd, const void* data, size_t count, off_t offset) {
   static const auto next = Next<PwriteFunction>("pwrite64");
   return FaultyPwrite(next, fd, data, count, offset);
+}
+
+ssize_t read(int fd, void* into, size_t count) {
+  static const auto next = Next<ReadFunction>("read");
+  if (Faulting("slow-read") && DescriptorIsTheFile(fd)) ::usleep(TheFault().delay_ms * 1000);
+  return next(fd, into, count);
 }
 
 int fsync(int fd) {

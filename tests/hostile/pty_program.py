@@ -76,6 +76,8 @@ class PtyProgram:
 
     limits: (resource, soft, hard) triples set in the child before the
     program starts, for example a file-size limit.
+    drain: False leaves the program's output unread, as a terminal that has
+    stopped reading does, until start_draining() is called.
     """
 
     def __init__(
@@ -84,6 +86,7 @@ class PtyProgram:
         cwd: str,
         extra_env: Optional[dict[str, str]] = None,
         limits: Sequence[tuple[int, int, int]] = (),
+        drain: bool = True,
     ):
         self.output = bytearray()
         self._screen = ScreenText()
@@ -104,7 +107,21 @@ class PtyProgram:
             finally:
                 os._exit(127)
         self._reader = threading.Thread(target=self._drain, daemon=True)
-        self._reader.start()
+        if drain:
+            self._reader.start()
+
+    def start_draining(self) -> None:
+        if not self._reader.is_alive():
+            self._reader.start()
+
+    def resize(self, rows: int, columns: int) -> None:
+        """Gives the terminal a new size; the program is sent SIGWINCH."""
+        fcntl.ioctl(self._master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def cpu_seconds(self) -> float:
+        """The program's user and system time so far."""
+        fields = open(f"/proc/{self.pid}/stat").read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def __enter__(self) -> "PtyProgram":
         return self
@@ -197,9 +214,14 @@ class PtyProgram:
             os.kill(self.pid, signal_number)
 
     def close(self) -> None:
+        """Ends the program if it still runs; safe to call again."""
+        if self._master is None:
+            return
         if self.poll() is None:
             self.kill()
             self.wait()
         # The reader ends on its own once the terminal side is closed.
-        self._reader.join(timeout=5)
+        if self._reader.is_alive():
+            self._reader.join(timeout=5)
         os.close(self._master)
+        self._master = None
