@@ -1,5 +1,7 @@
 #include "console/scripted_terminal.hpp"
 
+#include <algorithm>
+
 namespace verdant {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
@@ -25,6 +27,10 @@ void ScriptedTerminal::AwaitKey() {
 
 // A script stands for keys typed after the report appeared, so nothing is
 // thrown away here; tests of the report's wait queue their key after it.
+bool ScriptedTerminal::KeepUp() {
+  return std::find(keys_.begin(), keys_.end(), Key::Char(keycode::kBreak)) != keys_.end();
+}
+
 void ScriptedTerminal::DiscardTypeAhead() {}
 
 }  // namespace verdant

@@ -31,9 +31,9 @@ class ScriptedTerminal : public Terminal {
   void Bell() override { ++bells_; }
   void DiscardTypeAhead() override;
   void Pause(std::chrono::milliseconds) override {}
-  // A script is typed all at once, before the program runs: nothing comes
-  // in while it works.
-  bool KeepUp() override { return false; }
+  // A script is typed all at once, before the program runs: a Ctrl+C in
+  // it has been typed by the time the program works.
+  bool KeepUp() override;
 
   int Bells() const { return bells_; }
   std::size_t KeysLeft() const { return keys_.size(); }

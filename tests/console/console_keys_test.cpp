@@ -72,7 +72,8 @@ TEST_P(KeyBreakTest, CtrlCWritesBreakAtTheCursorAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(Reads, KeyBreakTest,
                          ::testing::Values(BreakCase{"PollKey", [](Console& c) { c.PollKey(); }},
-                                           BreakCase{"WaitKey", [](Console& c) { c.WaitKey(); }}),
+                                           BreakCase{"WaitKey", [](Console& c) { c.WaitKey(); }},
+                                           BreakCase{"KeepUp", [](Console& c) { c.KeepUp(); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, BeepRingsWithoutChangingTheScreen) {

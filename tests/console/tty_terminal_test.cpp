@@ -256,6 +256,47 @@ TEST_F(TtyTerminalTest, APauseIsCutShortByAStopSignal) {
   stopper.join();
 }
 
+// While the program works between keys.
+TEST_F(TtyTerminalTest, KeepUpShowsTheScreenOnlyOnceItIsDue) {
+  TtyTerminal terminal(screen_, slave_, slave_);
+  terminal.Paint();
+  ReadUntil("\x1b[?25l");
+  screen_.WriteCellAt(5, 5, 'Q');
+  EXPECT_FALSE(terminal.KeepUp());
+  int unread = -1;
+  ASSERT_EQ(ioctl(master_, FIONREAD, &unread), 0);
+  EXPECT_EQ(unread, 0) << "painted again at once";
+  std::this_thread::sleep_for(TtyTerminal::kKeepUpInterval + 10ms);
+  EXPECT_FALSE(terminal.KeepUp());
+  ReadUntil("Q");
+}
+
+TEST_F(TtyTerminalTest, KeepUpQueuesTheKeysTypedAndTellsOfCtrlC) {
+  TtyTerminal terminal(screen_, slave_, slave_);
+  Type("ab");
+  AwaitTypedBytes(2);
+  std::this_thread::sleep_for(TtyTerminal::kKeepUpInterval + 10ms);
+  EXPECT_FALSE(terminal.KeepUp());
+  Type("\x03");
+  AwaitTypedBytes(1);
+  std::this_thread::sleep_for(TtyTerminal::kKeepUpInterval + 10ms);
+  EXPECT_TRUE(terminal.KeepUp());
+  EXPECT_EQ(terminal.TakeKey(), Key::Char('a'));
+  EXPECT_EQ(terminal.TakeKey(), Key::Char('b'));
+}
+
+TEST_F(TtyTerminalTest, KeepUpActsOnAStopSignalAtOnce) {
+  TtyTerminal terminal(screen_, slave_, slave_);
+  terminal.Paint();
+  raise(SIGTERM);
+  try {
+    terminal.KeepUp();
+    FAIL() << "KeepUp returned";
+  } catch (const TerminalGone& gone) {
+    EXPECT_EQ(gone.ExitStatus(), 128 + SIGTERM);
+  }
+}
+
 TEST_F(TtyTerminalTest, ASmallTerminalShowsANoticeUntilItIsBigEnough) {
   SetSize(10, 40);
   screen_.WriteCellAt(12, 30, 'Q');

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "data/data_files.hpp"
 #include "data/line_reader.hpp"
 #include "record_reading.hpp"
 #include "temp_folder.hpp"
@@ -115,6 +116,44 @@ TEST(ReadingBesideAnAppender, AReaderAtTheEndHoldsNoLock) {
   }
   ::close(fd);
 }
+
+// The read loop lets the program look up between reads: before every read
+// of the file, small or read ahead by a thread, and a throw from there ends
+// the scan (as a stop signal or Ctrl+C does).
+class BetweenReads : public ::testing::TestWithParam<std::size_t> {};
+
+std::string SortLines(std::size_t bytes) {
+  std::string lines;
+  while (lines.size() < bytes) lines += kFirstLine;
+  return lines;
+}
+
+TEST_P(BetweenReads, ComesBeforeEveryReadAndCanEndTheScan) {
+  testing::TempFolder folder;
+  folder.Write("bulbs2.dat", SortLines(GetParam()));
+  const std::size_t reads = GetParam() / kReadBufferSize;
+  DataFiles files(folder.Path());
+  std::size_t calls = 0;
+  files.CallBetweenReads([&calls] { ++calls; });
+  files.OpenForReading(kSortFileName);
+  files.ForEachSortRecord([](const SortRecordView&) {});
+  EXPECT_GE(calls, reads);
+
+  struct ScanEnded {};
+  files.CallBetweenReads([&calls] {
+    if (--calls == 0) throw ScanEnded{};
+  });
+  calls = reads / 2 + 1;
+  std::size_t records = 0;
+  files.OpenForReading(kSortFileName);
+  EXPECT_THROW(files.ForEachSortRecord([&](const SortRecordView&) { ++records; }), ScanEnded);
+  EXPECT_LT(records * kFirstLine.size(), GetParam());
+}
+
+// Below and above the size from which a thread reads the file ahead.
+INSTANTIATE_TEST_SUITE_P(Files, BetweenReads,
+                         ::testing::Values(8 * kReadBufferSize,
+                                           2 * kReadAheadFromBuffers * kReadBufferSize));
 
 }  // namespace
 }  // namespace verdant
