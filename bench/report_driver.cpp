@@ -60,6 +60,7 @@ class AnswerEveryPause : public verdant::Terminal {
   void Bell() override {}
   void DiscardTypeAhead() override {}
   void Pause(std::chrono::milliseconds) override {}
+  bool KeepUp() override { return false; }
 
  private:
   std::string_view text_;
@@ -123,6 +124,7 @@ int WholeRun(const char* folder, std::string_view text, Feature feature) {
   verdant::Screen screen;
   AnswerEveryPause keys(text);
   verdant::Console console(screen, keys);
+  files.CallBetweenReads([&console] { console.KeepUp(); });
   const auto start = std::chrono::steady_clock::now();
   feature(console, files);
   const std::chrono::duration<double, std::milli> elapsed =

@@ -55,6 +55,8 @@ void BM_SearchByNameNoMatch(benchmark::State& state) {
   verdant::Screen screen;
   verdant::ScriptedTerminal keys;
   verdant::Console console(screen, keys);
+  // As the program does: the console looks up between the reads of a scan.
+  files.CallBetweenReads([&console] { console.KeepUp(); });
   for (auto _ : state) {
     console.SetTextWindow(1, verdant::kScreenRows);  // as the main loop leaves it
     keys.Type(kUnmatchedText).Type("\r").Type("\r");
