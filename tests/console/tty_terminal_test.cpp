@@ -25,6 +25,18 @@ using namespace std::chrono_literals;
 // gives up; only a broken backend ever waits this long.
 constexpr int kPatienceMs = 5000;
 
+// The exit status a TerminalGone thrown by the call carries; -1 when the
+// call returns instead.
+template <typename Call>
+int GoneStatusOf(Call call) {
+  try {
+    call();
+  } catch (const TerminalGone& gone) {
+    return gone.ExitStatus();
+  }
+  return -1;
+}
+
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc) &&
@@ -224,12 +236,7 @@ TEST_F(TtyTerminalTest, TheTerminalIsGoneWhenItsOtherSideCloses) {
   TtyTerminal terminal(screen_, slave_, slave_);
   close(master_);
   master_ = -1;
-  try {
-    terminal.AwaitKey();
-    FAIL() << "AwaitKey returned";
-  } catch (const TerminalGone& gone) {
-    EXPECT_EQ(gone.ExitStatus(), 129);
-  }
+  EXPECT_EQ(GoneStatusOf([&] { terminal.AwaitKey(); }), 129);
 }
 
 TEST_F(TtyTerminalTest, StopSignalsEndTheWaitWithTheirStatus) {
@@ -237,12 +244,7 @@ TEST_F(TtyTerminalTest, StopSignalsEndTheWaitWithTheirStatus) {
     SCOPED_TRACE(signal_number);
     TtyTerminal terminal(screen_, slave_, slave_);
     raise(signal_number);
-    try {
-      terminal.AwaitKey();
-      FAIL() << "AwaitKey returned";
-    } catch (const TerminalGone& gone) {
-      EXPECT_EQ(gone.ExitStatus(), 128 + signal_number);
-    }
+    EXPECT_EQ(GoneStatusOf([&] { terminal.AwaitKey(); }), 128 + signal_number);
   }
 }
 
@@ -289,12 +291,7 @@ TEST_F(TtyTerminalTest, KeepUpActsOnAStopSignalAtOnce) {
   TtyTerminal terminal(screen_, slave_, slave_);
   terminal.Paint();
   raise(SIGTERM);
-  try {
-    terminal.KeepUp();
-    FAIL() << "KeepUp returned";
-  } catch (const TerminalGone& gone) {
-    EXPECT_EQ(gone.ExitStatus(), 128 + SIGTERM);
-  }
+  EXPECT_EQ(GoneStatusOf([&] { terminal.KeepUp(); }), 128 + SIGTERM);
 }
 
 TEST_F(TtyTerminalTest, ASmallTerminalShowsANoticeUntilItIsBigEnough) {

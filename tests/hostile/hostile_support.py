@@ -218,13 +218,7 @@ class WatchedSession(TmuxSession):
 
     def program_pid(self) -> int:
         """The program's process: the one child of the pane's shell wrapper."""
-        shell = int(self.tmux("display-message", "-p", "-t", SESSION, "#{pane_pid}").strip())
-        for _ in range(100):
-            children = Path(f"/proc/{shell}/task/{shell}/children").read_text().split()
-            if children:
-                return int(children[0])
-            time.sleep(0.03)
-        raise AssertionError("the program's process was not found")
+        return only_child(int(self.tmux("display-message", "-p", "-t", SESSION, "#{pane_pid}").strip()))
 
     def settled_screen(self, quiet: float = 0.3, timeout: float = 30.0):
         """The screen and cursor once they have stayed the same for `quiet` seconds."""
@@ -245,6 +239,16 @@ class WatchedSession(TmuxSession):
         for start in range(0, len(data), 200):
             chunk = data[start : start + 200]
             self.tmux("send-keys", "-t", SESSION, "-H", *(f"{b:02x}" for b in chunk))
+
+
+def only_child(pid: int) -> int:
+    """The process a process has started, once it has started it."""
+    for _ in range(100):
+        children = Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
+        if children:
+            return int(children[0])
+        time.sleep(0.03)
+    raise AssertionError(f"process {pid} started no program")
 
 
 def process_gone(pid: int) -> bool:

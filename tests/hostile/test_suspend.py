@@ -11,12 +11,18 @@ from __future__ import annotations
 
 import os
 import signal
-import time
 import unittest
 from pathlib import Path
 
-from hostile_support import HOSTILE_TERMINAL, SORT_FILE, HostileTestCase, WatchedSession, record, sort_line
-from tmux_screen import SESSION
+from hostile_support import (
+    HOSTILE_TERMINAL,
+    SORT_FILE,
+    HostileTestCase,
+    WatchedSession,
+    only_child,
+    record,
+    sort_line,
+)
 
 PROMPT = "shell$ "
 STOPPED = "Stopped"
@@ -41,15 +47,6 @@ class SuspendTest(HostileTestCase):
     def shell_line(self, session: WatchedSession, line: str) -> None:
         session.type(line)
         session.press("Enter")
-
-    def program_pid(self, session: WatchedSession) -> int:
-        shell = session.program_pid()
-        for _ in range(100):
-            children = Path(f"/proc/{shell}/task/{shell}/children").read_text().split()
-            if children:
-                return int(children[0])
-            time.sleep(0.03)
-        raise AssertionError("the program's process was not found")
 
     def shell_shows(self, session: WatchedSession, text: str) -> bool:
         screen = session.pane_screen()
@@ -84,7 +81,8 @@ class SuspendTest(HostileTestCase):
                 if how == "Ctrl+Z":
                     session.press("C-z")
                 else:
-                    os.kill(self.program_pid(session), signal.SIGTSTP)
+                    # The pane runs the shell; the shell runs the program.
+                    os.kill(only_child(session.program_pid()), signal.SIGTSTP)
                 self.stopped_and_handed_back(session, stty_before)
 
                 self.shell_line(session, "fg")
