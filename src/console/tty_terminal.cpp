@@ -389,7 +389,10 @@ void TtyTerminal::ActOnSignals() {
 void TtyTerminal::Suspend() {
   g_shared.suspend = 0;
   if (restored_) return;
-  Write(renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) + renderer_.Suspension());
+  // A terminal too small for the screen shows the notice, not the screen.
+  const std::string screen_now =
+      too_small_ ? std::string() : renderer_.Paint(screen_, std::exchange(bells_pending_, 0));
+  Write(screen_now + renderer_.Suspension());
   tcsetattr(input_fd_, TCSANOW, &saved_termios_);
 
   struct sigaction stop_now {};
