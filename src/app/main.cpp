@@ -4,43 +4,102 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "app/command_line.hpp"
+#include "app/fatal_line.hpp"
 #include "app/main_loop.hpp"
+#include "app/sample_database.hpp"
 #include "console/console.hpp"
+#include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/tty_terminal.hpp"
 #include "data/data_files.hpp"
 
 namespace {
 
+constexpr int kExitDone = 0;
 constexpr int kExitNotATerminal = 2;
 
-int RunOnTheTerminal() {
-  verdant::Screen screen;
-  verdant::TtyTerminal terminal(screen);
-  verdant::Console console(screen, terminal);
-  verdant::DataFiles files;
-  files.CallBetweenReads([&console] { console.KeepUp(); });
-  const int status = verdant::RunProgram(console, files);
-  terminal.Restore();
+// The full-screen program; the line about a fatal report goes to standard
+// error only once the terminal is the shell's again.
+int RunOnTheTerminal(const std::filesystem::path& data_folder) {
+  std::optional<verdant::FatalError> failure;
+  int status;
+  {
+    verdant::Screen screen;
+    verdant::TtyTerminal terminal(screen);
+    verdant::Console console(screen, terminal);
+    verdant::DataFiles files(data_folder);
+    files.CallBetweenReads([&console] { console.KeepUp(); });
+    status = verdant::RunProgram(console, files, &failure);
+    terminal.Restore();
+  }
+  if (failure) std::cerr << verdant::FatalLine(*failure, data_folder) << "\n";
   return status;
 }
 
-}  // namespace
-
-int main() {
+int RunFullScreen(const std::filesystem::path& data_folder) {
+  if (const std::string problem = verdant::DataFolderProblem(data_folder); !problem.empty()) {
+    std::cerr << "verdant: " << problem << "\n";
+    return verdant::kExitUsage;
+  }
   if (!verdant::IsInteractiveTerminal(STDIN_FILENO, STDOUT_FILENO)) {
-    std::fputs("verdant: needs a terminal: standard input and output must both be one\n", stderr);
+    std::cerr << "verdant: needs a terminal: standard input and output must both be one\n";
     return kExitNotATerminal;
   }
   // Past a file-size limit an append must fail with EFBIG, so it is cut back
   // and reported as "Disk full", instead of the signal killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return RunOnTheTerminal();
+    return RunOnTheTerminal(data_folder);
   } catch (const std::exception& failure) {
     // Only taking over the terminal can fail here; RunProgram reports the rest.
-    std::fprintf(stderr, "verdant: cannot use the terminal: %s\n", failure.what());
+    std::cerr << "verdant: cannot use the terminal: " << failure.what() << "\n";
     return verdant::kExitFatal;
   }
+}
+
+std::filesystem::path ThisProgram(const char* invoked_as) {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path(invoked_as) : program;
+}
+
+int Init(const std::filesystem::path& folder, const char* invoked_as) {
+  const std::filesystem::path sample = verdant::SampleFolder(ThisProgram(invoked_as));
+  if (sample.empty()) {
+    std::cerr << "verdant: the sample database is not installed beside the program\n";
+    return verdant::kExitFatal;
+  }
+  return verdant::CopySampleInto(sample, folder, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = verdant::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (const auto* error = std::get_if<verdant::UsageError>(&parsed)) {
+    std::cerr << "verdant: " << error->problem << "\n" << verdant::UsageText();
+    return verdant::kExitUsage;
+  }
+  const verdant::Invocation& invocation = std::get<verdant::Invocation>(parsed);
+  switch (invocation.action) {
+    case verdant::Invocation::Action::kHelp:
+      std::cout << verdant::UsageText();
+      return kExitDone;
+    case verdant::Invocation::Action::kVersion:
+      std::cout << verdant::VersionLine() << "\n";
+      return kExitDone;
+    case verdant::Invocation::Action::kInit:
+      return Init(invocation.init_folder, argv[0]);
+    case verdant::Invocation::Action::kRun:
+      break;
+  }
+  return RunFullScreen(invocation.data_folder);
 }

@@ -22,8 +22,9 @@ int ReturnToSystem(Console& console, int status) {
   return status;
 }
 
-int EndWithReport(Console& console, std::string_view message, std::string_view location) {
-  console.WriteFatalReport(message, location);
+int EndWithReport(Console& console, const FatalError& failure, std::optional<FatalError>* kept) {
+  if (kept != nullptr) *kept = failure;
+  console.WriteFatalReport(failure.Message(), failure.Location());
   return ReturnToSystem(console, kExitFatal);
 }
 
@@ -45,15 +46,14 @@ void RunMainLoop(Console& console, DataFiles& files) {
   }
 }
 
-int RunProgram(Console& console, DataFiles& files) {
+int RunProgram(Console& console, DataFiles& files, std::optional<FatalError>* failure) {
   try {
     RunMainLoop(console, files);
     return kExitQuit;
-  } catch (const FatalError& failure) {
-    return EndWithReport(console, failure.Message(), failure.Location());
+  } catch (const FatalError& fatal) {
+    return EndWithReport(console, fatal, failure);
   } catch (const std::bad_alloc&) {
-    const FatalError failure("Out of memory", CodePlace::Here());
-    return EndWithReport(console, failure.Message(), failure.Location());
+    return EndWithReport(console, FatalError("Out of memory", CodePlace::Here()), failure);
   } catch (const BreakRequest&) {
     return ReturnToSystem(console, kExitBreak);
   } catch (const TerminalGone& gone) {
@@ -61,8 +61,7 @@ int RunProgram(Console& console, DataFiles& files) {
   } catch (const std::exception&) {
     // A fault of the program's own, not of the files or the user: still end
     // through the report, so the terminal and the files are left in order.
-    const FatalError failure("Internal error", CodePlace::Here());
-    return EndWithReport(console, failure.Message(), failure.Location());
+    return EndWithReport(console, FatalError("Internal error", CodePlace::Here()), failure);
   }
 }
 

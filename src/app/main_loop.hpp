@@ -1,7 +1,10 @@
 // The program's spine: the main loop and the way every run of it ends.
 #pragma once
 
+#include <optional>
+
 #include "console/console.hpp"
+#include "console/fatal.hpp"
 #include "data/data_files.hpp"
 
 namespace verdant {
@@ -16,7 +19,9 @@ inline constexpr int kExitBreak = 130;
 void RunMainLoop(Console& console, DataFiles& files);
 
 // The whole program on a given console: the main loop, and the fatal report
-// or *Break* when a failure or Ctrl+C ends it early. Returns the exit status.
-int RunProgram(Console& console, DataFiles& files);
+// or *Break* when a failure or Ctrl+C ends it early. Returns the exit status;
+// the failure that ended it through the fatal report goes to failure when
+// one is given, for a line to standard error once the terminal is back.
+int RunProgram(Console& console, DataFiles& files, std::optional<FatalError>* failure = nullptr);
 
 }  // namespace verdant

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace verdant {
 
@@ -27,10 +28,16 @@ class FatalError : public std::exception {
   const std::string& Message() const { return message_; }
   // The code location of the failing step, as shown after "at address ".
   const std::string& Location() const { return location_; }
+  // The data file the failure concerns ("bulbs2.dat"); empty for a failure
+  // of no file. Told apart from the report on the screen, which never names
+  // one, for the line the program leaves on standard error.
+  const std::string& File() const { return file_; }
+  void SetFile(std::string file) { file_ = std::move(file); }
 
  private:
   std::string message_;
   std::string location_;
+  std::string file_;
 };
 
 // Ctrl+C (or Ctrl+Break) typed while the program waited for a key.

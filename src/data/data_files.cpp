@@ -89,6 +89,18 @@ bool IsStillNamed(int fd, const std::filesystem::path& path) {
   return open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
+// Runs a step of work on the file at path; a failure that ends it names the
+// file, for the line the program leaves on standard error.
+template <typename Step>
+decltype(auto) WorkingOn(const std::filesystem::path& path, Step&& step) {
+  try {
+    return step();
+  } catch (FatalError& failure) {
+    if (failure.File().empty()) failure.SetFile(path.filename().string());
+    throw;
+  }
+}
+
 }  // namespace
 
 struct DataFiles::OpenFile {
@@ -132,23 +144,29 @@ void DataFiles::CloseAllFiles() { CloseDataFile(); }
 void DataFiles::CloseDataFile() {
   if (!open_) return;
   const std::unique_ptr<OpenFile> closing = std::move(open_);
-  if (const int error_number = closing->Close(); error_number != 0) {
-    ReportFileError(error_number);
-  }
+  WorkingOn(closing->path, [&] {
+    if (const int error_number = closing->Close(); error_number != 0) {
+      ReportFileError(error_number);
+    }
+  });
 }
 
 void DataFiles::OpenForReading(std::string_view name) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
-  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path,
-                                     between_reads_);
+  WorkingOn(path, [&] {
+    open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path,
+                                       between_reads_);
+  });
 }
 
 void DataFiles::OpenForAppending(std::string_view name) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
-  open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
-                                     path);
+  WorkingOn(path, [&] {
+    open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
+                                       path);
+  });
 }
 
 // An existing file is opened as for appending but without creating, and
@@ -156,37 +174,47 @@ void DataFiles::OpenForAppending(std::string_view name) {
 // file's absence is the failure the open would meet.
 void DataFiles::CheckCanAppend(std::string_view name) {
   const std::filesystem::path path = folder_ / name;
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    CloseDescriptor(OpenRegularFile(path, kAppendingFlags & ~O_CREAT));
-  } else if (errno == ENOENT) {
-    CheckCanCreate(path);
-  } else {
-    ReportOpenError(errno, path);
-  }
+  WorkingOn(path, [&] {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+      CloseDescriptor(OpenRegularFile(path, kAppendingFlags & ~O_CREAT));
+    } else if (errno == ENOENT) {
+      CheckCanCreate(path);
+    } else {
+      ReportOpenError(errno, path);
+    }
+  });
 }
 
-bool DataFiles::AtEndOfData() { return Reader().AtEndOfData(); }
+bool DataFiles::AtEndOfData() {
+  return WorkingOn(OpenPath(), [&] { return Reader().AtEndOfData(); });
+}
 
 void DataFiles::ReadSortRecord(SortRecord& record) {
-  LineReader& reader = Reader();
-  reader.ReadTextField(record.LightColorSeason);
-  record.Height = reader.ReadIntegerField();
-  reader.ReadTextField(record.Names);
-  reader.ReadTextField(record.Uses);
-  reader.ReadTextField(record.Class);
+  WorkingOn(OpenPath(), [&] {
+    LineReader& reader = Reader();
+    reader.ReadTextField(record.LightColorSeason);
+    record.Height = reader.ReadIntegerField();
+    reader.ReadTextField(record.Names);
+    reader.ReadTextField(record.Uses);
+    reader.ReadTextField(record.Class);
+  });
 }
 
 void DataFiles::ReadCulturalRecord(CulturalRecord& record) {
-  LineReader& reader = Reader();
-  for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
+  WorkingOn(OpenPath(), [&] {
+    LineReader& reader = Reader();
+    for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
+  });
 }
 
 void DataFiles::ReadSortRecord(SortRecordView& record, SortRecord& storage) {
   using enum LineReader::FieldForm;
   static constexpr std::array kForms = {kText, kInteger, kText, kText, kText};
   std::array<std::string_view, kSortTexts<std::string_view>.size()> texts;
-  if (Reader().ReadInPlace(kForms, texts.data(), &record.Height)) {
+  const bool in_place = WorkingOn(
+      OpenPath(), [&] { return Reader().ReadInPlace(kForms, texts.data(), &record.Height); });
+  if (in_place) {
     for (std::size_t i = 0; i < texts.size(); ++i)
       record.*kSortTexts<std::string_view>[i] = texts[i];
     return;
@@ -203,7 +231,9 @@ void DataFiles::ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& s
     return forms;
   }();
   std::array<std::string_view, kFields.size()> texts;
-  if (Reader().ReadInPlace(kForms, texts.data(), nullptr)) {
+  const bool in_place =
+      WorkingOn(OpenPath(), [&] { return Reader().ReadInPlace(kForms, texts.data(), nullptr); });
+  if (in_place) {
     for (std::size_t i = 0; i < texts.size(); ++i) record.*kFields[i] = texts[i];
     return;
   }
@@ -226,14 +256,19 @@ CulturalRecord DataFiles::ReadCulturalRecord() {
 void DataFiles::AppendSortRecord(const SortRecord& record) {
   const std::array<LineField, 5> fields = {record.LightColorSeason, record.Height, record.Names,
                                            record.Uses, record.Class};
-  WriteRecordLine(AppendingDescriptor(), fields);
+  WorkingOn(OpenPath(), [&] { WriteRecordLine(AppendingDescriptor(), fields); });
 }
 
 void DataFiles::AppendCulturalRecord(const CulturalRecord& record) {
   constexpr auto& kFields = kCulturalFields<std::string>;
   std::array<LineField, kFields.size()> fields;
   for (std::size_t i = 0; i < kFields.size(); ++i) fields[i] = record.*kFields[i];
-  WriteRecordLine(AppendingDescriptor(), fields);
+  WorkingOn(OpenPath(), [&] { WriteRecordLine(AppendingDescriptor(), fields); });
+}
+
+// No file open: a failure then names none.
+std::filesystem::path DataFiles::OpenPath() const {
+  return open_ ? open_->path : std::filesystem::path();
 }
 
 // Reading a file that is not open for reading, or appending to one that is

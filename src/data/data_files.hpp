@@ -1,6 +1,6 @@
 // The flower files: at most one open at a time, for reading front to back or
 // for appending whole lines. Every failure ends the program through
-// FatalReport with the message for its situation.
+// FatalReport with the message for its situation, and names the file.
 #pragma once
 
 #include <filesystem>
@@ -69,6 +69,7 @@ class DataFiles {
  private:
   struct OpenFile;
   LineReader& Reader();
+  std::filesystem::path OpenPath() const;
   // Reads the next record where it lies in the read buffer when it can,
   // else into storage; record views the one or the other.
   void ReadSortRecord(SortRecordView& record, SortRecord& storage);

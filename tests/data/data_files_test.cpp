@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -134,6 +135,36 @@ TEST_P(OpenFailure, EndsTheProgramWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenFailure, ::testing::ValuesIn(kOpenFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The file a failure of the files concerns, for the line after the report;
+// a failure raised by the feature while it handles a record names none.
+std::string FileOfFailure(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const FatalError& failure) {
+    return failure.File().empty() ? "(none)" : failure.File();
+  }
+  return kDidNotFail;
+}
+
+TEST(FailureNamesTheFile, OfTheFilesButNotOfTheFeature) {
+  testing::TempFolder scratch;
+  DataFiles files(scratch.Path());
+  EXPECT_EQ(FileOfFailure([&] { files.OpenForReading(kCulturalFileName); }), "bulbs.dat");
+  scratch.Write("bulbs2.dat", kLine + "\r\n");
+  EXPECT_EQ(FileOfFailure([&] {
+              files.OpenForReading(kSortFileName);
+              files.ForEachSortRecord([](const SortRecordView&) {});
+            }),
+            "bulbs2.dat");
+  EXPECT_EQ(FileOfFailure([&] {
+              files.OpenForReading(kSortFileName);
+              files.ForEachSortRecord([](const SortRecordView&) { FatalReport("Overflow"); });
+            }),
+            "(none)");
+  fs::create_directory(scratch.Path() / "bulbs.dat.d");
+  EXPECT_EQ(FileOfFailure([&] { files.CheckCanAppend("bulbs.dat.d"); }), "bulbs.dat.d");
+}
 
 void FileOfTheName(const fs::path& folder) { std::ofstream(folder / kSortFileName) << kLine; }
 void ReadOnlyFileOfTheName(const fs::path& folder) {

@@ -45,6 +45,15 @@ class FatalReportTest(VerdantTestCase):
         session.wait_for_screen(report_complete)
         self.assertEqual(self.answer_any_key(session), EXIT_FATAL)
         self.assertTerminalRestored(session)
+        # Once the terminal is the shell's again, one line on standard error
+        # says what went wrong, where, and what to do about it.
+        screen = session.screen()
+        shown = "".join(screen.text(row).ljust(screen.cols) for row in range(1, screen.rows + 1))
+        self.assertIn(
+            f"verdant: bulbs2.dat: File not found in {self.folder.resolve()} "
+            "(verdant init copies the sample database here)",
+            shown,
+        )
 
 
 if __name__ == "__main__":

@@ -1,0 +1,126 @@
+#include "app/command_line.hpp"
+
+#include <getopt.h>
+
+#include <system_error>
+
+namespace verdant {
+namespace {
+
+constexpr std::string_view kProgramName = "verdant";
+constexpr std::string_view kInitCommand = "init";
+
+constexpr std::string_view kUsage =
+    "Usage: verdant [-C DIR]\n"
+    "       verdant [-C DIR] init [FOLDER]\n"
+    "A gardener's reference database of flowering plants, shown full screen in an\n"
+    "80 x 25 terminal, on the files bulbs.dat and bulbs2.dat of the data folder.\n"
+    "\n"
+    "Options:\n"
+    "  -C, --data=DIR  use the data files in DIR (default: the current folder)\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
+    "\n"
+    "Commands:\n"
+    "  init [FOLDER]   copy the sample database into FOLDER (default: the data\n"
+    "                  folder), creating it; a data file already there is kept\n"
+    "\n"
+    "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
+    "report; 2 for a usage error, a data folder that cannot be used, or when\n"
+    "standard input and output are not a terminal; 129 when the terminal went\n"
+    "away; 130 after Ctrl+C; 128+N when ended by signal N.\n";
+
+// The leading colon: a missing folder is told apart from an unknown option.
+constexpr char kShortOptions[] = ":hVC:";
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"data", required_argument, nullptr, 'C'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option as the user typed it, for a message about it.
+std::string OptionAsTyped(const char* argument, int short_option) {
+  if (std::string_view(argument).starts_with("--")) {
+    const std::string_view typed(argument);
+    return std::string(typed.substr(0, typed.find('=')));
+  }
+  return std::string("-") + static_cast<char>(short_option);
+}
+
+// getopt_long keeps its place in globals: each parse starts it afresh, and
+// it permutes a copy, never the caller's strings.
+class GetoptArguments {
+ public:
+  explicit GetoptArguments(const std::vector<std::string>& arguments) : storage_(arguments) {
+    for (std::string& argument : storage_) pointers_.push_back(argument.data());
+    pointers_.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+  }
+  int Count() const { return static_cast<int>(storage_.size()); }
+  char** Vector() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> storage_;
+  std::vector<char*> pointers_;
+};
+
+}  // namespace
+
+std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  GetoptArguments getopt_arguments(arguments);
+  char** argv = getopt_arguments.Vector();
+  for (;;) {
+    const int option =
+        getopt_long(getopt_arguments.Count(), argv, kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'h':
+        invocation.action = Invocation::Action::kHelp;
+        return invocation;
+      case 'V':
+        invocation.action = Invocation::Action::kVersion;
+        return invocation;
+      case 'C':
+        invocation.data_folder = optarg;
+        break;
+      case ':':
+        return UsageError{"option " + OptionAsTyped(argv[optind - 1], optopt) + " needs a folder"};
+      default:
+        return UsageError{"unknown option " + OptionAsTyped(argv[optind - 1], optopt)};
+    }
+  }
+  std::vector<std::string_view> operands(argv + optind, argv + getopt_arguments.Count());
+  if (operands.empty()) return invocation;
+  if (operands.front() != kInitCommand) {
+    return UsageError{"unexpected argument '" + std::string(operands.front()) + "'"};
+  }
+  if (operands.size() > 2) {
+    return UsageError{"unexpected argument '" + std::string(operands[2]) + "'"};
+  }
+  invocation.action = Invocation::Action::kInit;
+  invocation.init_folder =
+      operands.size() == 2 ? std::filesystem::path(operands[1]) : invocation.data_folder;
+  return invocation;
+}
+
+std::string_view UsageText() { return kUsage; }
+
+std::string VersionLine() { return std::string(kProgramName) + " " + VERDANT_VERSION; }
+
+std::string DataFolderProblem(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return folder.string() + ": no such folder";
+  }
+  if (error) return folder.string() + ": " + error.message();
+  if (status.type() != std::filesystem::file_type::directory) {
+    return folder.string() + ": not a folder";
+  }
+  return {};
+}
+
+}  // namespace verdant

@@ -1,0 +1,44 @@
+// What the command line asks of the program: the full-screen program on a
+// data folder, the usage, the version, or a copy of the sample database.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace verdant {
+
+// Exit status of a usage error, as grep, diff and ls give.
+inline constexpr int kExitUsage = 2;
+
+struct Invocation {
+  enum class Action { kRun, kHelp, kVersion, kInit };
+  Action action = Action::kRun;
+  // Where the data files are: -C DIR, else the current folder.
+  std::filesystem::path data_folder = ".";
+  // For init: the folder named after it, else the data folder.
+  std::filesystem::path init_folder;
+};
+
+// A command line that asks for nothing the program does: what is wrong
+// with it, in one line without the program's name.
+struct UsageError {
+  std::string problem;
+};
+
+// GNU style: -h/--help, -V/--version, -C DIR/--data=DIR/--data DIR, "--"
+// ending the options; the command init with an optional folder.
+std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage, for --help and after a usage error.
+std::string_view UsageText();
+
+// "verdant 0.1.0".
+std::string VersionLine();
+
+// Why the data folder cannot be used ("DIR: no such folder"), or empty.
+std::string DataFolderProblem(const std::filesystem::path& folder);
+
+}  // namespace verdant

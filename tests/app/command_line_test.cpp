@@ -1,0 +1,226 @@
+// The command line, the line left after a fatal report, and verdant init.
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/fatal_line.hpp"
+#include "app/sample_database.hpp"
+#include "console/fatal.hpp"
+
+namespace verdant {
+namespace {
+
+namespace fs = std::filesystem;
+using Action = Invocation::Action;
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the program's name
+  Action action;
+  const char* data_folder;
+  const char* init_folder;
+  const char* problem;  // a usage error's, or empty
+};
+
+class CommandLineTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineTest, ParsesAsAGnuProgramDoes) {
+  const ParseCase& c = GetParam();
+  std::vector<std::string> arguments = {"verdant"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const auto parsed = ParseCommandLine(arguments);
+  if (*c.problem != '\0') {
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+    EXPECT_EQ(std::get<UsageError>(parsed).problem, c.problem);
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<UsageError>(parsed).problem;
+  const Invocation& invocation = std::get<Invocation>(parsed);
+  EXPECT_EQ(invocation.action, c.action);
+  EXPECT_EQ(invocation.data_folder, fs::path(c.data_folder));
+  if (c.action == Action::kInit) {
+    EXPECT_EQ(invocation.init_folder, fs::path(c.init_folder));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        ParseCase{"Nothing", {}, Action::kRun, ".", "", ""},
+        ParseCase{"ShortHelp", {"-h"}, Action::kHelp, ".", "", ""},
+        ParseCase{"LongHelp", {"--help"}, Action::kHelp, ".", "", ""},
+        ParseCase{"HelpWinsOverAStrayArgument", {"--help", "stray"}, Action::kHelp, ".", "", ""},
+        ParseCase{"ShortVersion", {"-V"}, Action::kVersion, ".", "", ""},
+        ParseCase{"LongVersion", {"--version"}, Action::kVersion, ".", "", ""},
+        ParseCase{"DataFolder", {"-C", "garden"}, Action::kRun, "garden", "", ""},
+        ParseCase{"DataFolderJoined", {"-Cgarden"}, Action::kRun, "garden", "", ""},
+        ParseCase{"LongDataFolder", {"--data", "garden"}, Action::kRun, "garden", "", ""},
+        ParseCase{"LongDataFolderWithEquals", {"--data=garden"}, Action::kRun, "garden", "", ""},
+        ParseCase{"LastDataFolderCounts", {"-C", "a", "-C", "b"}, Action::kRun, "b", "", ""},
+        ParseCase{"InitHere", {"init"}, Action::kInit, ".", ".", ""},
+        ParseCase{"InitIntoAFolder", {"init", "garden"}, Action::kInit, ".", "garden", ""},
+        ParseCase{"InitIntoTheDataFolder",
+                  {"-C", "garden", "init"},
+                  Action::kInit,
+                  "garden",
+                  "garden",
+                  ""},
+        ParseCase{"OptionAfterTheCommand",
+                  {"init", "-C", "garden"},
+                  Action::kInit,
+                  "garden",
+                  "garden",
+                  ""},
+        ParseCase{"DashesEndTheOptions", {"init", "--", "-odd"}, Action::kInit, ".", "-odd", ""},
+        ParseCase{"UnknownShortOption", {"-x"}, Action::kRun, ".", "", "unknown option -x"},
+        ParseCase{
+            "UnknownLongOption", {"--colour=no"}, Action::kRun, ".", "", "unknown option --colour"},
+        ParseCase{"DataFolderMissing", {"-C"}, Action::kRun, ".", "", "option -C needs a folder"},
+        ParseCase{"LongDataFolderMissing",
+                  {"--data"},
+                  Action::kRun,
+                  ".",
+                  "",
+                  "option --data needs a folder"},
+        ParseCase{
+            "StrayArgument", {"garden"}, Action::kRun, ".", "", "unexpected argument 'garden'"},
+        ParseCase{"TwoFoldersForInit",
+                  {"init", "a", "b"},
+                  Action::kRun,
+                  ".",
+                  "",
+                  "unexpected argument 'b'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "verdant_app_XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DataFolderProblem, NamesAFolderThatCannotBeUsed) {
+  const ScratchFolder scratch;
+  WriteFile(scratch.Path() / "plain", "x");
+  EXPECT_EQ(DataFolderProblem(scratch.Path()), "");
+  EXPECT_EQ(DataFolderProblem(scratch.Path() / "missing"),
+            (scratch.Path() / "missing").string() + ": no such folder");
+  EXPECT_EQ(DataFolderProblem(scratch.Path() / "plain"),
+            (scratch.Path() / "plain").string() + ": not a folder");
+}
+
+struct FatalLineCase {
+  const char* name;
+  const char* message;
+  const char* file;
+  const char* data_folder;  // relative to the scratch folder, "." for it
+  const char* expected;     // with {folder} for the scratch folder's whole path
+};
+
+class FatalLineTest : public ::testing::TestWithParam<FatalLineCase> {};
+
+TEST_P(FatalLineTest, SaysWhatWentWrongAndWhere) {
+  const FatalLineCase& c = GetParam();
+  const ScratchFolder scratch;
+  const fs::path previous = fs::current_path();
+  fs::current_path(scratch.Path());
+  FatalError failure(c.message, CodePlace::Here());
+  failure.SetFile(c.file);
+  std::string expected = c.expected;
+  const std::string whole = fs::current_path().string();
+  if (const auto at = expected.find("{folder}"); at != std::string::npos) {
+    expected.replace(at, 8, whole);
+  }
+  EXPECT_EQ(FatalLine(failure, c.data_folder), expected);
+  fs::current_path(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FatalLineTest,
+    ::testing::Values(
+        FatalLineCase{"MissingFileHere", "File not found", "bulbs2.dat", ".",
+                      "verdant: bulbs2.dat: File not found in {folder} (verdant init copies "
+                      "the sample database here)"},
+        FatalLineCase{"MissingFileInAnotherFolder", "File not found", "bulbs.dat", "garden",
+                      "verdant: bulbs.dat: File not found in {folder}/garden (verdant init "
+                      "garden copies the sample database there)"},
+        FatalLineCase{"BadRecord", "Input past end of file", "bulbs2.dat", ".",
+                      "verdant: bulbs2.dat: Input past end of file in {folder}"},
+        FatalLineCase{"NoFile", "Illegal function call", "", ".",
+                      "verdant: Illegal function call"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const fs::path kSample = VERDANT_SOURCE_SAMPLE;
+
+TEST(CopySampleInto, CopiesWhatTheFolderLacksAndKeepsWhatIsThere) {
+  const ScratchFolder scratch;
+  const fs::path garden = scratch.Path() / "new" / "garden";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(CopySampleInto(kSample, garden, out, err), 0) << err.str();
+  EXPECT_EQ(ReadFile(garden / "bulbs.dat"), ReadFile(kSample / "bulbs.dat"));
+  EXPECT_EQ(ReadFile(garden / "bulbs2.dat"), ReadFile(kSample / "bulbs2.dat"));
+
+  const std::string own_plants = "\"Sun\",18,\"My tulip\",\"Border\",\"BULB\"\r\n";
+  WriteFile(garden / "bulbs2.dat", own_plants);
+  fs::remove(garden / "bulbs.dat");
+  out.str("");
+  ASSERT_EQ(CopySampleInto(kSample, garden, out, err), 0) << err.str();
+  EXPECT_EQ(ReadFile(garden / "bulbs2.dat"), own_plants);
+  EXPECT_EQ(ReadFile(garden / "bulbs.dat"), ReadFile(kSample / "bulbs.dat"));
+  EXPECT_NE(out.str().find("kept bulbs2.dat"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("copied bulbs.dat"), std::string::npos) << out.str();
+}
+
+TEST(CopySampleInto, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
+  const ScratchFolder scratch;
+  WriteFile(scratch.Path() / "plain", "x");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(CopySampleInto(kSample, scratch.Path() / "plain" / "garden", out, err), 1);
+  EXPECT_NE(err.str().find("verdant: cannot create the folder"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFile(scratch.Path() / "plain"), "x");
+}
+
+TEST(SampleFolder, FoundBesideAnInstalledProgramBeforeTheSourceTree) {
+  const ScratchFolder scratch;
+  const fs::path installed = scratch.Path() / VERDANT_INSTALLED_SAMPLE;
+  fs::create_directories(installed);
+  const fs::path program = scratch.Path() / "bin" / "verdant";
+  EXPECT_EQ(SampleFolder(program), kSample) << "an incomplete installed sample";
+  WriteFile(installed / "bulbs.dat", "");
+  WriteFile(installed / "bulbs2.dat", "");
+  EXPECT_EQ(SampleFolder(program), installed);
+}
+
+}  // namespace
+}  // namespace verdant
