@@ -3,8 +3,11 @@
 # after scripts/prerequisites.sh; VERDANT_REPO must name the repository root.
 
 readonly VERDANT_BUILD_DIR="$VERDANT_REPO/build/default"
+# ./run's own build: the program alone, optimised, without the tests and
+# what they need (GoogleTest, tmux).
+readonly VERDANT_RUN_BUILD_DIR="$VERDANT_REPO/build/run"
 # shellcheck disable=SC2034 # used by ./run
-readonly VERDANT_BINARY="$VERDANT_BUILD_DIR/src/app/verdant"
+readonly VERDANT_RUN_BINARY="$VERDANT_RUN_BUILD_DIR/src/app/verdant"
 
 # A fresh build folder gets Ninja when it is there; an existing one keeps the
 # generator it was made with (cmake ignores the variable then).
@@ -25,6 +28,14 @@ verdant_quietly() {
 
 verdant_configure_default() {
   (cd "$VERDANT_REPO" && cmake --preset default)
+}
+
+verdant_configure_run() {
+  cmake -S "$VERDANT_REPO" -B "$VERDANT_RUN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DVERDANT_TESTS=OFF
+}
+
+verdant_build_run() {
+  cmake --build "$VERDANT_RUN_BUILD_DIR" --parallel "$(nproc)" --target verdant
 }
 
 # verdant_build_default [TARGET...]: everything, or just the targets named.

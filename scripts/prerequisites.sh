@@ -11,8 +11,8 @@ readonly VERDANT_MIN_CMAKE=3.25
 readonly VERDANT_PACKAGES=(
   "cmake         command:cmake                     build"
   "g++           compiler                          build"
-  "libgtest-dev  file:/usr/include/gtest/gtest.h   build"
-  "libgmock-dev  file:/usr/include/gmock/gmock.h   build"
+  "libgtest-dev  file:/usr/include/gtest/gtest.h   test"
+  "libgmock-dev  file:/usr/include/gmock/gmock.h   test"
   "ninja-build   command:ninja                     optional"
   "tmux          command:tmux                      test"
   "python3       command:python3                   test"
