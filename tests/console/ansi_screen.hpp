@@ -1,7 +1,8 @@
 // A minimal model of an ANSI terminal for the backend tests: it reads the
 // bytes the renderer sends and keeps the grid, colours and cursor they
 // produce. Anything it does not expect (a raw control byte, an unknown
-// sequence, a broken UTF-8 glyph) fails the running test.
+// sequence, a broken UTF-8 glyph, a byte its character set does not show)
+// fails the running test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "console/screen.hpp"
+#include "console/terminal_charset.hpp"
 
 namespace verdant::testing {
 
@@ -46,16 +48,37 @@ struct ShownCell {
   int foreground = -1;  // PC colour 0-15, -1 for the terminal's default
   int background = -1;  // PC colour 0-7, -1 for the terminal's default
   bool blink = false;
+  bool reverse = false;
 };
+
+// The VT100 line-drawing set: what the characters from '_' to '~' show
+// while it is selected.
+inline constexpr char kFirstLineDrawing = '_';
+inline constexpr char kLastLineDrawing = '~';
+inline constexpr std::u32string_view kLineDrawingGlyphs = U"\u00A0◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+static_assert(kLineDrawingGlyphs.size() == kLastLineDrawing - kFirstLineDrawing + 1);
+
+// What a terminal in an eight-bit set shows for one byte: the line-drawing
+// glyph while that set is selected, else the byte as its Latin-1 character
+// (ASCII being its lower half).
+inline char32_t EightBitGlyph(std::uint8_t byte, bool line_drawing) {
+  if (line_drawing && byte >= kFirstLineDrawing && byte <= kLastLineDrawing) {
+    return kLineDrawingGlyphs[byte - kFirstLineDrawing];
+  }
+  return byte;
+}
 
 class AnsiScreen {
  public:
   // Starts with every cell holding a glyph no paint writes, so a cell the
   // renderer skipped shows up.
   // A terminal that erases in its default colours (-1), as GNU screen
-  // without defbce does, when erases_in_current_colours is false.
-  explicit AnsiScreen(bool erases_in_current_colours = true)
-      : erases_in_current_colours_(erases_in_current_colours) {
+  // without defbce does, when erases_in_current_colours is false. In an
+  // eight-bit set it takes the selection of the line-drawing set and shows
+  // each byte as one glyph; in UTF-8 a set selection fails the test.
+  explicit AnsiScreen(bool erases_in_current_colours = true,
+                      TerminalCharset charset = TerminalCharset::Utf8)
+      : erases_in_current_colours_(erases_in_current_colours), charset_(charset) {
     cells_.fill(ShownCell{U'?', -2, -2, false});
   }
 
@@ -72,14 +95,17 @@ class AnsiScreen {
   int CursorStyle() const { return cursor_style_; }  // DECSCUSR number, -1 never set
   bool Autowrap() const { return autowrap_; }
   int Bells() const { return bells_; }
-  bool DefaultColours() const { return foreground_ == -1 && background_ == -1 && !blink_; }
+  bool DefaultColours() const {
+    return foreground_ == -1 && background_ == -1 && !blink_ && !reverse_;
+  }
+  bool LineDrawing() const { return line_drawing_; }
 
  private:
   static constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
   std::size_t Step(std::string_view bytes, std::size_t i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte == 0x1B) return Sequence(bytes, i + 1);
+    if (byte == 0x1B) return Escape(bytes, i + 1);
     if (byte == 0x07) {
       ++bells_;
       return i + 1;
@@ -88,15 +114,41 @@ class AnsiScreen {
       ADD_FAILURE() << "control byte " << int{byte} << " sent as text at byte " << i;
       return i + 1;
     }
+    if (charset_ != TerminalCharset::Utf8) {
+      PutEightBit(byte, i);
+      return i + 1;
+    }
     std::size_t end = i + 1;
     while (end < bytes.size() && (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80) ++end;
     for (const char32_t glyph : DecodeUtf8(bytes.substr(i, end - i))) Put(glyph);
     return end;
   }
 
+  void PutEightBit(std::uint8_t byte, std::size_t i) {
+    if (byte >= 0x80 && (charset_ == TerminalCharset::Ascii || byte < 0xA0)) {
+      ADD_FAILURE() << "byte " << int{byte} << " at " << i << " is no character of the set";
+    }
+    Put(EightBitGlyph(byte, line_drawing_));
+  }
+
+  std::size_t Escape(std::string_view bytes, std::size_t i) {
+    if (i < bytes.size() && bytes[i] == '(') return SelectSet(bytes, i + 1);
+    return Sequence(bytes, i);
+  }
+
+  std::size_t SelectSet(std::string_view bytes, std::size_t i) {
+    if (charset_ == TerminalCharset::Utf8) ADD_FAILURE() << "a set selected on a UTF-8 terminal";
+    if (i >= bytes.size() || (bytes[i] != '0' && bytes[i] != 'B')) {
+      ADD_FAILURE() << "ESC ( not followed by 0 or B";
+      return i;
+    }
+    line_drawing_ = bytes[i] == '0';
+    return i + 1;
+  }
+
   std::size_t Sequence(std::string_view bytes, std::size_t i) {
     if (i >= bytes.size() || bytes[i] != '[') {
-      ADD_FAILURE() << "ESC not followed by '['";
+      ADD_FAILURE() << "ESC not followed by '[' or '('";
       return i;
     }
     std::string parameters;
@@ -145,17 +197,21 @@ class AnsiScreen {
   }
 
   void Clear() {
+    // Terminals differ on the colour an erase leaves in reverse video.
+    if (reverse_) ADD_FAILURE() << "the screen erased in reverse video";
     cells_.fill(erases_in_current_colours_ ? ShownCell{U' ', foreground_, background_, blink_}
-                                           : ShownCell{U' ', -1, -1, false});
+                                           : ShownCell{U' ', -1, -1, false, false});
   }
 
   void SetColours(const std::vector<int>& codes) {
     for (const int code : codes) {
       if (code == 0) {
         foreground_ = background_ = -1;
-        blink_ = false;
+        blink_ = reverse_ = false;
       } else if (code == 5 || code == 25) {
         blink_ = code == 5;
+      } else if (code == 7 || code == 27) {
+        reverse_ = code == 7;
       } else if (code >= 30 && code <= 37) {
         foreground_ = kPcColourOfAnsi[code - 30];
       } else if (code >= 90 && code <= 97) {
@@ -174,7 +230,7 @@ class AnsiScreen {
       return;
     }
     cells_[(row_ - 1) * kScreenColumns + (column_ - 1)] =
-        ShownCell{glyph, foreground_, background_, blink_};
+        ShownCell{glyph, foreground_, background_, blink_, reverse_};
     ++column_;
   }
 
@@ -184,10 +240,13 @@ class AnsiScreen {
   int foreground_ = -1;
   int background_ = -1;
   bool blink_ = false;
+  bool reverse_ = false;
+  bool line_drawing_ = false;
   bool cursor_visible_ = true;
   int cursor_style_ = -1;
   bool autowrap_ = true;
   bool erases_in_current_colours_ = true;
+  TerminalCharset charset_ = TerminalCharset::Utf8;
   int bells_ = 0;
 };
 

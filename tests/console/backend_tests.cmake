@@ -4,6 +4,8 @@ verdant_add_tests(NAME backend_tests
     cp437_test.cpp
     key_decoder_test.cpp
     renderer_test.cpp
+    terminal_charset_test.cpp
     tty_terminal_test.cpp
   LIBS verdant_terminal
 )
+
