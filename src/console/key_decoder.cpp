@@ -223,6 +223,8 @@ void KeyDecoder::FeedGround(std::uint8_t byte) {
     // Ctrl+Space or Ctrl+@: NUL is how an extended key begins, never a key itself.
   } else if (byte < 0x80) {
     Emit(Key::Char(byte));
+  } else if (charset_ != TerminalCharset::Utf8) {
+    EmitCharacter(TypedHighByte(charset_, byte));
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     StartUtf8(byte);
   } else {
@@ -407,7 +409,10 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte) {
 
 void KeyDecoder::FinishUtf8() {
   Reset();
-  const std::optional<std::uint8_t> byte = cp437::FromUnicode(code_point_);
+  EmitCharacter(cp437::FromUnicode(code_point_));
+}
+
+void KeyDecoder::EmitCharacter(std::optional<std::uint8_t> byte) {
   if (byte) {
     Emit(Key::Char(*byte));
   } else {

@@ -1,5 +1,6 @@
 // Turns the bytes a terminal sends for the keyboard into PC keys: characters
-// in code page 437, or scan codes for the keys without a character. A pure
+// in code page 437, or scan codes for the keys without a character. Typed
+// characters are read in the terminal's character set. A pure
 // state machine over bytes and timeouts, with bounded state, so it can be
 // driven by tests and fuzzers without a terminal.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "console/keys.hpp"
+#include "console/terminal_charset.hpp"
 
 namespace verdant {
 
@@ -25,6 +27,8 @@ class KeyDecoder {
   // a full PC keyboard buffer did. Each key takes at least one byte, so a
   // reader that feeds at most this many bytes into an empty queue never hits it.
   static constexpr std::size_t kMaxQueuedKeys = 256;
+
+  explicit KeyDecoder(TerminalCharset charset = TerminalCharset::Utf8) : charset_(charset) {}
 
   void Feed(std::uint8_t byte);
   void Feed(std::string_view bytes);
@@ -45,8 +49,9 @@ class KeyDecoder {
   bool TakeOut(Key key);
   // Forgets queued keys and any started sequence (type-ahead thrown away).
   void Clear();
-  // Bells owed for input that had no key (a character outside code page 437,
-  // broken UTF-8, a full queue); returns the count and resets it.
+  // Bells owed for input that had no key (a character outside code page 437
+  // or the terminal's set, broken UTF-8, a full queue); returns the count and
+  // resets it.
   int TakeBells();
 
  private:
@@ -94,9 +99,11 @@ class KeyDecoder {
   void FinishCsi(std::uint8_t final_byte);
   void FinishSs3(std::uint8_t final_byte);
   void FinishUtf8();
+  void EmitCharacter(std::optional<std::uint8_t> byte);
   void Emit(Key key);
   void Reset() { state_ = State::Ground; }
 
+  TerminalCharset charset_;
   State state_ = State::Ground;
   Sequence sequence_;
   char32_t code_point_ = 0;

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <iterator>
 
-#include "console/cp437.hpp"
-
 namespace verdant {
 
 namespace {
@@ -17,6 +15,16 @@ constexpr std::string_view kEraseDisplay = "\x1b[2J";
 constexpr std::string_view kHomeCursor = "\x1b[H";
 constexpr std::string_view kClearTerminal = "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kResetTerminal = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h";
+constexpr std::string_view kDefaultPen = "\x1b[0m";
+static_assert(kResetTerminal.starts_with(kDefaultPen));
+// What the reset sets after the colours: the cursor's shape, the cursor shown, line wrap.
+constexpr std::string_view kResetModes = kResetTerminal.substr(kDefaultPen.size());
+constexpr std::string_view kSelectAscii = "\x1b(B";
+constexpr std::string_view kSelectLineDrawing = "\x1b(0";
+// For the eight-bit sets the reset also leaves G0 at ASCII, as the shell needs it.
+constexpr std::string_view kResetEightBitTerminal = "\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h";
+static_assert(kResetEightBitTerminal.starts_with(kSelectAscii) &&
+              kResetEightBitTerminal.substr(kSelectAscii.size()) == kResetTerminal);
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kSteadyUnderlineCursor = "\x1b[4 q";
@@ -32,6 +40,8 @@ constexpr int kAnsiBrightForeground = 90;
 constexpr int kAnsiBackground = 40;
 constexpr int kSgrBlink = 5;
 constexpr int kSgrNoBlink = 25;
+constexpr int kSgrReverse = 7;
+constexpr int kSgrNoReverse = 27;
 constexpr std::uint8_t kBlinkBit = 16;
 constexpr std::uint8_t kBrightBit = 8;
 
@@ -65,9 +75,10 @@ constexpr std::size_t PenIndex(const Cell& cell) {
 
 }  // namespace
 
-Renderer::Pen Renderer::PenOf(const Cell& cell) {
+Renderer::Pen Renderer::PenOf(const Cell& cell, bool reverse) {
   return Pen{static_cast<std::uint8_t>(cell.foreground % kBlinkBit),
-             static_cast<std::uint8_t>(cell.background % 8), (cell.foreground & kBlinkBit) != 0};
+             static_cast<std::uint8_t>(cell.background % 8), (cell.foreground & kBlinkBit) != 0,
+             reverse};
 }
 
 std::string Renderer::Paint(const Screen& screen, int bells) {
@@ -82,6 +93,7 @@ std::string Renderer::Repaint(const Screen& screen) {
   std::string out;
   out.reserve(kPaintCapacity);
   out += kStartAfresh;
+  SelectAsciiAfresh(out);
   ForgetTerminalState();
   ClearTerminal(out, Survey(screen).most_common_blank);
   out += kHomeCursor;
@@ -151,7 +163,9 @@ void Renderer::RequestFullRepaint() { full_repaint_ = true; }
 std::string Renderer::Notice(std::string_view text) {
   std::string out{kHideCursor};
   out += kClearTerminal;
-  for (const char byte : text) out += cp437::Utf8(static_cast<std::uint8_t>(byte));
+  SelectAsciiAfresh(out);
+  // A notice is words, in the default colours: no glyph of it is reversed.
+  for (const char byte : text) AppendGlyph(out, (*glyphs_)[static_cast<std::uint8_t>(byte)]);
   ForgetTerminalState();
   cursor_visible_ = false;
   full_repaint_ = true;
@@ -161,7 +175,22 @@ std::string Renderer::Notice(std::string_view text) {
 std::string Renderer::Farewell(const Screen& screen) {
   std::string out;
   MoveTo(out, Position{screen.Row(), std::min(screen.Column(), kScreenColumns)});
+  SelectAsciiAfresh(out);
   out += kResetTerminal;
+  ForgetTerminalState();
+  return out;
+}
+
+// The line end comes once the colours are the default, so a row it scrolls
+// in is not filled with the screen's blue; the cursor and wrap settings
+// then end the hand-back, as they end Farewell's.
+std::string Renderer::FarewellOnAFreshLine() {
+  std::string out;
+  MoveTo(out, Position{kScreenRows, 1});
+  SelectAsciiAfresh(out);
+  out += kDefaultPen;
+  out += kFreshLine;
+  out += kResetModes;
   ForgetTerminalState();
   return out;
 }
@@ -169,6 +198,7 @@ std::string Renderer::Farewell(const Screen& screen) {
 std::string Renderer::Suspension() {
   std::string out;
   MoveTo(out, Position{kScreenRows, 1});
+  SelectAsciiAfresh(out);
   out += kResetTerminal;
   out += kFreshLine;
   ForgetTerminalState();
@@ -176,7 +206,9 @@ std::string Renderer::Suspension() {
   return out;
 }
 
-std::string_view Renderer::ResetSequence() { return kResetTerminal; }
+std::string_view Renderer::ResetSequence(TerminalCharset charset) {
+  return charset == TerminalCharset::Utf8 ? kResetTerminal : kResetEightBitTerminal;
+}
 
 void Renderer::ForgetTerminalState() {
   pen_.reset();
@@ -186,9 +218,10 @@ void Renderer::ForgetTerminalState() {
 }
 
 void Renderer::WriteCell(std::string& out, int row, int column, const Cell& cell) {
+  const TerminalGlyph& glyph = (*glyphs_)[cell.glyph];
   MoveTo(out, Position{row, column});
-  SetPen(out, PenOf(cell));
-  out += cp437::Utf8(cell.glyph);
+  SetPen(out, PenOf(cell, glyph.reverse));
+  AppendGlyph(out, glyph);
   // After column 80 the terminal's cursor is not trusted: terminals differ on
   // where it stands, so the next cell is placed explicitly.
   if (column < kScreenColumns) {
@@ -218,10 +251,36 @@ void Renderer::SetPen(std::string& out, Pen pen) {
     first = false;
   };
   if (!pen_ || pen_->blink != pen.blink) add(pen.blink ? kSgrBlink : kSgrNoBlink);
+  // The pen is unknown only after a reset, which ends reverse video: a
+  // UTF-8 terminal, never reversed, gets no code for it at all.
+  if (pen_.value_or(Pen{}).reverse != pen.reverse) add(pen.reverse ? kSgrReverse : kSgrNoReverse);
   if (!pen_ || pen_->foreground != pen.foreground) add(ForegroundCode(pen.foreground));
   if (!pen_ || pen_->background != pen.background) add(BackgroundCode(pen.background));
   out += 'm';
   pen_ = pen;
+}
+
+void Renderer::AppendGlyph(std::string& out, const TerminalGlyph& glyph) {
+  SelectSet(out, glyph.set);
+  out += glyph.text;
+}
+
+// Switches G0 only for a glyph that needs the other set, so a run of box
+// lines or of letters goes out without a switch between its cells.
+void Renderer::SelectSet(std::string& out, GraphicSet set) {
+  if (set == GraphicSet::Either) return;
+  const bool line_drawing = set == GraphicSet::LineDrawing;
+  if (line_drawing == line_drawing_) return;
+  out += line_drawing ? kSelectLineDrawing : kSelectAscii;
+  line_drawing_ = line_drawing;
+}
+
+// Where the terminal's state is in doubt or handed back, G0 is set to ASCII
+// again: another program may have left it in line drawing, and the shell
+// needs it as ASCII. A UTF-8 terminal's G0 is never changed, so never set.
+void Renderer::SelectAsciiAfresh(std::string& out) {
+  if (eight_bit_) out += kSelectAscii;
+  line_drawing_ = false;
 }
 
 void Renderer::ShowCursor(std::string& out, const Screen& screen) {

@@ -3,8 +3,10 @@
 // that changed, the colours only when they change, the cursor only when it
 // moves. A screen that is mostly new goes out as a clear in its most common
 // blank colours followed by its other cells, where the terminal erases in the
-// current background, as xterm, VTE, tmux and the Linux console do. It
-// produces bytes and never touches a terminal itself.
+// current background, as xterm, VTE, tmux and the Linux console do. On a
+// terminal whose character set has no block glyphs it draws them in reverse
+// video and from the VT100 line-drawing set, switching sets only where the
+// cells need it. It produces bytes and never touches a terminal itself.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "console/screen.hpp"
+#include "console/terminal_charset.hpp"
 
 namespace verdant {
 
@@ -20,8 +23,12 @@ class Renderer {
  public:
   // A terminal that erases in its default colours instead of the current
   // background (GNU screen without defbce) gets every cell sent instead.
-  explicit Renderer(bool erases_in_current_colours = true)
-      : erases_in_current_colours_(erases_in_current_colours) {}
+  // The glyphs go out in the terminal's character set.
+  explicit Renderer(bool erases_in_current_colours = true,
+                    TerminalCharset charset = TerminalCharset::Utf8)
+      : glyphs_(&GlyphsFor(charset)),
+        eight_bit_(charset != TerminalCharset::Utf8),
+        erases_in_current_colours_(erases_in_current_colours) {}
 
   // The bytes that bring the terminal from what it shows to the screen's
   // state, followed by one BEL for each of the bells owed.
@@ -36,13 +43,17 @@ class Renderer {
   // shown in the terminal's default shape, colours and line wrap as the
   // shell expects them. What was drawn stays on the terminal.
   std::string Farewell(const Screen& screen);
+  // Farewell for an end the user did not ask for (a stop signal): the
+  // cursor on a fresh line below the drawing, so that the shell's prompt
+  // does not land in the middle of it.
+  std::string FarewellOnAFreshLine();
   // Hands the terminal to the shell while the program is stopped: the
   // cursor on a fresh line below the drawing, and the settings of Farewell.
   // The next paint repaints in full.
   std::string Suspension();
   // The terminal settings of Farewell as a fixed text, for code that cannot
   // build one (a crash handler). It leaves the cursor where it is.
-  static std::string_view ResetSequence();
+  static std::string_view ResetSequence(TerminalCharset charset = TerminalCharset::Utf8);
 
  private:
   struct Position {
@@ -50,14 +61,16 @@ class Renderer {
     int column;
     bool operator==(const Position&) const = default;
   };
-  // The colours as the terminal holds them: PC colour numbers and blink.
+  // The colours as the terminal holds them: PC colour numbers, blink and
+  // reverse video.
   struct Pen {
     std::uint8_t foreground;
     std::uint8_t background;
     bool blink;
+    bool reverse = false;
     bool operator==(const Pen&) const = default;
   };
-  static Pen PenOf(const Cell& cell);
+  static Pen PenOf(const Cell& cell, bool reverse = false);
   // What a paint needs to know before it starts: the blank that a clear
   // would leave, how many cells are that blank, how many cells changed.
   struct PaintSurvey {
@@ -75,10 +88,15 @@ class Renderer {
   void WriteCell(std::string& out, int row, int column, const Cell& cell);
   void MoveTo(std::string& out, Position position);
   void SetPen(std::string& out, Pen pen);
+  void SelectSet(std::string& out, GraphicSet set);
+  void SelectAsciiAfresh(std::string& out);
+  void AppendGlyph(std::string& out, const TerminalGlyph& glyph);
   void ShowCursor(std::string& out, const Screen& screen);
   void ForgetTerminalState();
 
   std::array<Cell, kScreenRows * kScreenColumns> front_{};
+  const GlyphTable* glyphs_;
+  bool eight_bit_;  // a set of one byte a character, which may need line drawing
   bool erases_in_current_colours_;
   bool full_repaint_ = true;
   // What is known of the terminal's state; empty when it is not known.
@@ -86,6 +104,9 @@ class Renderer {
   std::optional<Position> terminal_cursor_;
   std::optional<bool> cursor_visible_;
   std::optional<CursorShape> cursor_shape_;
+  // Whether G0 is the line-drawing set. Only an eight-bit set ever selects
+  // it, and selects ASCII again whenever the terminal's state is in doubt.
+  bool line_drawing_ = false;
 };
 
 }  // namespace verdant

@@ -9,3 +9,9 @@ verdant_add_tests(NAME backend_tests
   LIBS verdant_terminal
 )
 
+# The renderer in each terminal character set, over the program's own screens.
+verdant_add_tests(NAME charset_tests
+  SOURCES
+    renderer_charset_test.cpp
+  LIBS verdant_app verdant_terminal
+)

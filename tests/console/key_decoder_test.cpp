@@ -288,6 +288,44 @@ TEST(KeyDecoderTest, ClearForgetsQueuedKeysAndAStartedSequence) {
   EXPECT_EQ(Decode(decoder, "5D"), (Keys{Char('5'), Char('D')}));
 }
 
+// A terminal of one byte a character: the byte is the character in the
+// terminal's set, taken into the code page where it has one.
+struct EightBitCase {
+  TerminalCharset charset;
+  const char* bytes;  // then "x"
+  Keys keys;          // "x" left out
+  int bells;
+};
+
+const EightBitCase kEightBitInput[] = {
+    {TerminalCharset::Latin1, "\xe9", {Char(130)}, 0},                                // é
+    {TerminalCharset::Latin1, "\xfc\xf1\xc7", {Char(129), Char(164), Char(128)}, 0},  // ü ñ Ç
+    {TerminalCharset::Latin1, "\xa3\xbd\xb0\xdf", {Char(156), Char(171), Char(248), Char(225)}, 0},
+    {TerminalCharset::Latin1, "\xa0", {Char(255)}, 0},  // no-break space
+    {TerminalCharset::Latin1, "\xc0", {}, 1},           // À: not in the code page
+    {TerminalCharset::Latin1, "\x85\x9b", {}, 2},       // C1 controls are no characters
+    {TerminalCharset::Latin1, "\xc3\xa9", {}, 2},       // UTF-8's é, read as Ã and ©
+    {TerminalCharset::Latin1,
+     "\x1b[A\x1b[1;5D\r",
+     {Scan(scan::kUp), Scan(scan::kCtrlLeft), Char(keycode::kEnter)},
+     0},
+    {TerminalCharset::Ascii, "\xe9", {}, 1},
+    {TerminalCharset::Ascii, "\xc3\xa9", {}, 2},
+    {TerminalCharset::Ascii, "a\x1bOP\x7f", {Char('a'), Scan(F(1)), Char(keycode::kBackspace)}, 0},
+};
+
+TEST(KeyDecoderTest, AnEightBitTerminalsBytesAreItsCharacters) {
+  for (const EightBitCase& c : kEightBitInput) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+    KeyDecoder decoder(c.charset);
+    Keys expected = c.keys;
+    expected.push_back(Char('x'));
+    EXPECT_EQ(Decode(decoder, std::string(c.bytes) + "x"), expected);
+    EXPECT_FALSE(decoder.Waiting()) << "no byte starts a character of several";
+    EXPECT_EQ(decoder.TakeBells(), c.bells);
+  }
+}
+
 // Keys and noise mixed in any order decode to the keys alone, in order.
 TEST(KeyDecoderTest, MixedKeysAndNoiseDecodeToTheKeysInOrder) {
   std::vector<const SequenceCase*> pool;
