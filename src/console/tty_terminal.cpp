@@ -38,6 +38,7 @@ struct SignalShared {
   int input_fd = -1;
   int output_fd = -1;
   termios saved_termios{};
+  std::string_view reset_sequence = Renderer::ResetSequence();
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t stop_signal = 0;
@@ -76,7 +77,7 @@ void OnStop(int signal_number) {
 
 void OnCrash(int signal_number) {
   constexpr char kFreshLine[] = "\r\n";
-  const std::string_view reset = Renderer::ResetSequence();
+  const std::string_view reset = g_shared.reset_sequence;
   [[maybe_unused]] ssize_t written = write(g_shared.output_fd, reset.data(), reset.size());
   written = write(g_shared.output_fd, kFreshLine, sizeof kFreshLine - 1);
   tcsetattr(g_shared.input_fd, TCSANOW, &g_shared.saved_termios);
@@ -231,15 +232,52 @@ bool IsInteractiveTerminal(int input_fd, int output_fd) {
   return isatty(input_fd) == 1 && isatty(output_fd) == 1;
 }
 
+namespace {
+
+// The terminals that cannot place the cursor, by their terminfo names.
+constexpr std::string_view kUndrivableTerminals[] = {
+    "dumb",      // Emacs shell buffers, CI logs, anything that only prints lines
+    "unknown",   // what a login sets when it does not know the terminal
+    "lpr",       // a line printer
+    "printer",   // another name for one
+    "glasstty",  // a glass tty: characters and line ends only
+    "emacs",     // the shell buffers of older Emacsen
+};
+
+constexpr char kVariantMark = '-';
+
+bool Printable(char c) { return c >= ' ' && c <= '~'; }
+
+}  // namespace
+
+bool CanDrive(std::string_view term) {
+  if (term.empty()) return false;
+  const std::string_view family = term.substr(0, term.find(kVariantMark));
+  return std::ranges::find(kUndrivableTerminals, family) == std::end(kUndrivableTerminals);
+}
+
+std::string CannotDriveMessage(const char* term) {
+  std::string named = "TERM not set";
+  if (term != nullptr) {
+    // A TERM is the user's own, but its bytes still never act on their terminal.
+    named = "TERM=";
+    for (const char c : std::string_view(term)) named += Printable(c) ? c : '?';
+  }
+  return "verdant: this terminal (" + named + ") cannot show the " +
+         std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+         " screen; run it in a terminal such as xterm, the Linux console, tmux or screen";
+}
+
 // ---------------------------------------------------------------------------
 // Lifetime.
 // ---------------------------------------------------------------------------
 
-TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
+TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd, TerminalCharset charset)
     : screen_(screen),
       input_fd_(input_fd),
       output_fd_(output_fd),
-      renderer_(ErasesInCurrentColours()) {
+      renderer_(ErasesInCurrentColours(), charset),
+      decoder_(charset) {
   if (g_terminal_alive) throw std::logic_error("a TtyTerminal is already in use");
   if (tcgetattr(input_fd_, &saved_termios_) != 0) {
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
@@ -250,6 +288,7 @@ TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd)
   g_shared.input_fd = input_fd_;
   g_shared.output_fd = output_fd_;
   g_shared.saved_termios = saved_termios_;
+  g_shared.reset_sequence = Renderer::ResetSequence(charset);
   g_shared.resized = 0;
   g_shared.continued = 0;
   g_shared.stop_signal = 0;
@@ -281,8 +320,9 @@ void TtyTerminal::Restore() noexcept {
   try {
     // The last paint and the settings for the shell in one write: the
     // program's end is that much sooner.
-    const std::string last = too_small_
-                                 ? std::string(Renderer::ResetSequence())
+    const std::string last = g_shared.stop_signal != 0 ? HandBackAfterAStopSignal()
+                             : too_small_
+                                 ? std::string(g_shared.reset_sequence)
                                  : renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) +
                                        renderer_.Farewell(screen_);
     // Ended by a signal, the program waits only so long for a terminal
@@ -295,6 +335,16 @@ void TtyTerminal::Restore() noexcept {
   restored_ = true;
   tcsetattr(input_fd_, TCSANOW, &saved_termios_);
   RestoreHandlers();
+}
+
+// A stop signal ends the program where the user did not choose to end it:
+// the shell's prompt then starts on a fresh line below the drawing (or
+// below the notice), never inside it.
+std::string TtyTerminal::HandBackAfterAStopSignal() {
+  std::string out =
+      too_small_ ? std::string() : renderer_.Paint(screen_, std::exchange(bells_pending_, 0));
+  out += renderer_.FarewellOnAFreshLine();
+  return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,25 +9,40 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
+#include "console/terminal_charset.hpp"
 
 namespace verdant {
 
 // True when both descriptors are terminals, so the program can run full-screen.
 bool IsInteractiveTerminal(int input_fd, int output_fd);
 
+// False for a TERM that names no terminal the screen can be drawn on: an
+// empty one (TERM unset), or one without cursor addressing (dumb, a
+// printer, a glass tty, an Emacs buffer), also with a suffix (dumb-emacs-ansi).
+// Decided by the name alone: the screen goes out in the sequences every
+// terminal emulator takes, so a TERM the terminfo database lacks
+// (xterm-kitty over ssh) still draws it.
+bool CanDrive(std::string_view term);
+// The message, one line without its line end, for a TERM that CanDrive
+// refuses (null: TERM unset).
+std::string CannotDriveMessage(const char* term);
+
 // One at a time: the signal handlers it installs belong to the process.
 class TtyTerminal : public Terminal {
  public:
-  // Puts the terminal in raw mode and installs the signal handlers. Throws
-  // std::system_error when input_fd is not a terminal, std::logic_error when
-  // another TtyTerminal is alive.
-  explicit TtyTerminal(const Screen& screen, int input_fd = 0, int output_fd = 1);
+  // Puts the terminal in raw mode and installs the signal handlers; the
+  // screen goes out, and keys are read, in the terminal's character set.
+  // Throws std::system_error when input_fd is not a terminal,
+  // std::logic_error when another TtyTerminal is alive.
+  explicit TtyTerminal(const Screen& screen, int input_fd = 0, int output_fd = 1,
+                       TerminalCharset charset = TerminalCharset::Utf8);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -36,7 +51,8 @@ class TtyTerminal : public Terminal {
   // bell since then.
   void Paint();
   // Final paint, then the terminal back as it was found, with the drawn
-  // screen left on it and the cursor at the model's cursor. Safe to repeat.
+  // screen left on it and the cursor at the model's cursor; after a stop
+  // signal, the cursor on a fresh line below the drawing. Safe to repeat.
   void Restore() noexcept;
 
   // The waiting calls throw TerminalGone when the terminal hung up, input
@@ -61,6 +77,7 @@ class TtyTerminal : public Terminal {
   enum class Readiness { Nothing, Input, Signal };
 
   void EnterRawMode();
+  std::string HandBackAfterAStopSignal();
   void ActOnSignals();
   void Suspend();
   void FitToTerminalSize();

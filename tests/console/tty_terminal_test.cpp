@@ -147,6 +147,31 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheScreenWithTheCursorAtTheModelCursorOnce)
   EXPECT_EQ(ReadUntil("x"), "x");
 }
 
+TEST_F(TtyTerminalTest, AfterAStopSignalTheShellGetsAFreshLineBelowTheDrawing) {
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TtyTerminal terminal(screen_, slave_, slave_);
+    screen_.MoveCursor(19, 1);
+    raise(signal_number);
+    EXPECT_EQ(GoneStatusOf([&] { terminal.AwaitKey(); }), 128 + signal_number);
+    terminal.Restore();
+    const std::string hand_back = "\x1b[25;1H\x1b[0m\r\n\x1b[0 q\x1b[?25h\x1b[?7h";
+    EXPECT_TRUE(ReadUntil(hand_back).ends_with(hand_back));
+  }
+}
+
+TEST_F(TtyTerminalTest, ALatinOneTerminalGetsAndSendsLatinOne) {
+  TtyTerminal terminal(screen_, slave_, slave_, TerminalCharset::Latin1);
+  screen_.WriteCellAt(3, 3, 130);  // é
+  screen_.WriteCellAt(3, 4, 219);  // █
+  terminal.Paint();
+  ReadUntil("\xe9\x1b[7m ");
+  Type("\xe9\xc3\xa9x");  // é, then UTF-8's é (two characters not in the code page)
+  EXPECT_EQ(NextKey(terminal), Key::Char(130));
+  EXPECT_EQ(NextKey(terminal), Key::Char('x'));
+  ReadUntil("\a\a");
+}
+
 TEST_F(TtyTerminalTest, KeysTypedIntoTheTerminalAreDecoded) {
   TtyTerminal terminal(screen_, slave_, slave_);
   EXPECT_EQ(terminal.TakeKey(), std::nullopt) << "nothing typed yet";
@@ -370,6 +395,30 @@ TEST_F(TtyTerminalTest, ACrashRestoresTheTerminalBeforeTheProcessEnds) {
 TEST_F(TtyTerminalTest, OnlyOneTerminalAtATime) {
   TtyTerminal terminal(screen_, slave_, slave_);
   EXPECT_THROW(TtyTerminal(screen_, slave_, slave_), std::logic_error);
+}
+
+struct TermCase {
+  const char* term;
+  bool drivable;
+};
+
+TEST(CanDriveTest, OnlyTerminalsThatPlaceTheCursor) {
+  const TermCase cases[] = {
+      {"xterm-256color", true}, {"xterm", true}, {"linux", true},        {"screen", true},
+      {"tmux-256color", true},  {"vt100", true}, {"rxvt-unicode", true}, {"xterm-kitty", true},
+      {"eterm-color", true},    {"", false},     {"dumb", false},        {"dumb-emacs-ansi", false},
+      {"unknown", false},       {"lpr", false},  {"printer", false},     {"glasstty", false},
+      {"emacs", false},
+  };
+  for (const TermCase& c : cases) EXPECT_EQ(CanDrive(c.term), c.drivable) << '"' << c.term << '"';
+}
+
+TEST(CanDriveTest, TheMessageNamesTheTerminalAndWhereTheProgramRuns) {
+  EXPECT_EQ(CannotDriveMessage("dumb"),
+            "verdant: this terminal (TERM=dumb) cannot show the 80 x 25 screen; run it in a "
+            "terminal such as xterm, the Linux console, tmux or screen");
+  EXPECT_NE(CannotDriveMessage(nullptr).find("(TERM not set)"), std::string::npos);
+  EXPECT_NE(CannotDriveMessage("dumb\x1b]0;x\a").find("(TERM=dumb?]0;x?)"), std::string::npos);
 }
 
 TEST_F(TtyTerminalTest, InteractiveOnlyWhenBothSidesAreTerminals) {
