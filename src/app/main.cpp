@@ -1,8 +1,11 @@
 // Verdant: a reference database of flowering plants in an 80 x 25 terminal.
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -33,7 +36,11 @@ int RunOnTheTerminal(const std::filesystem::path& data_folder) {
   int status;
   {
     verdant::Screen screen;
-    verdant::TtyTerminal terminal(screen);
+    // The terminal shows the character set of the user's locale. Only
+    // LC_CTYPE is taken: numbers and texts keep their one fixed form.
+    std::setlocale(LC_CTYPE, "");
+    const verdant::TerminalCharset charset = verdant::CharsetForCodeset(nl_langinfo(CODESET));
+    verdant::TtyTerminal terminal(screen, STDIN_FILENO, STDOUT_FILENO, charset);
     verdant::Console console(screen, terminal);
     verdant::DataFiles files(data_folder);
     files.CallBetweenReads([&console] { console.KeepUp(); });
@@ -51,6 +58,10 @@ int RunFullScreen(const std::filesystem::path& data_folder) {
   }
   if (!verdant::IsInteractiveTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     std::cerr << "verdant: needs a terminal: standard input and output must both be one\n";
+    return kExitNotATerminal;
+  }
+  if (const char* term = std::getenv("TERM"); !verdant::CanDrive(term == nullptr ? "" : term)) {
+    std::cerr << verdant::CannotDriveMessage(term) << "\n";
     return kExitNotATerminal;
   }
   // Past a file-size limit an append must fail with EFBIG, so it is cut back
