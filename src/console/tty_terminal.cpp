@@ -321,10 +321,8 @@ void TtyTerminal::Restore() noexcept {
     // The last paint and the settings for the shell in one write: the
     // program's end is that much sooner.
     const std::string last = g_shared.stop_signal != 0 ? HandBackAfterAStopSignal()
-                             : too_small_
-                                 ? std::string(g_shared.reset_sequence)
-                                 : renderer_.Paint(screen_, std::exchange(bells_pending_, 0)) +
-                                       renderer_.Farewell(screen_);
+                             : too_small_              ? std::string(g_shared.reset_sequence)
+                                                       : LastPaintAndFarewell();
     // Ended by a signal, the program waits only so long for a terminal
     // that does not read.
     const std::string_view unsent = Write(last);
@@ -335,6 +333,14 @@ void TtyTerminal::Restore() noexcept {
   restored_ = true;
   tcsetattr(input_fd_, TCSANOW, &saved_termios_);
   RestoreHandlers();
+}
+
+// In this order: the farewell places the cursor from where the last paint
+// left it.
+std::string TtyTerminal::LastPaintAndFarewell() {
+  std::string out = renderer_.Paint(screen_, std::exchange(bells_pending_, 0));
+  out += renderer_.Farewell(screen_);
+  return out;
 }
 
 // A stop signal ends the program where the user did not choose to end it:
@@ -380,13 +386,14 @@ std::string_view TtyTerminal::Write(std::string_view bytes) noexcept {
 }
 
 void TtyTerminal::WriteWithin(std::string_view bytes, std::chrono::milliseconds patience) noexcept {
-  const int flags = fcntl(output_fd_, F_GETFL);
-  if (flags < 0) return;
-  // Only for these bytes: the descriptor's flags are shared with the shell.
-  fcntl(output_fd_, F_SETFL, flags | O_NONBLOCK);
+  // A non-blocking descriptor of the program's own: the flag on the one it
+  // was started with would be the shell's too, and outlive a killed program.
+  const std::string own = "/proc/self/fd/" + std::to_string(output_fd_);
+  const int fd = open(own.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
   const Clock::time_point give_up = Clock::now() + patience;
   while (!bytes.empty()) {
-    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
@@ -395,10 +402,10 @@ void TtyTerminal::WriteWithin(std::string_view bytes, std::chrono::milliseconds 
     if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
     const Clock::time_point now = Clock::now();
     if (now >= give_up) break;
-    pollfd ready{output_fd_, POLLOUT, 0};
+    pollfd ready{fd, POLLOUT, 0};
     poll(&ready, 1, static_cast<int>(WholeMillisecondsAbove(give_up - now).count()));
   }
-  fcntl(output_fd_, F_SETFL, flags);
+  close(fd);
 }
 
 void TtyTerminal::FitToTerminalSize() {

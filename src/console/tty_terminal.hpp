@@ -77,6 +77,7 @@ class TtyTerminal : public Terminal {
   enum class Readiness { Nothing, Input, Signal };
 
   void EnterRawMode();
+  std::string LastPaintAndFarewell();
   std::string HandBackAfterAStopSignal();
   void ActOnSignals();
   void Suspend();
