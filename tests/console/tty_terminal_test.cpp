@@ -147,6 +147,23 @@ TEST_F(TtyTerminalTest, RestoreLeavesTheScreenWithTheCursorAtTheModelCursorOnce)
   EXPECT_EQ(ReadUntil("x"), "x");
 }
 
+// The cursor already stood at the model cursor before the last paint, which
+// then moves it to write a cell: the farewell must still move it back.
+TEST_F(TtyTerminalTest, TheFarewellPlacesTheCursorAfterTheLastPaint) {
+  TtyTerminal terminal(screen_, slave_, slave_);
+  screen_.MoveCursor(19, 1);
+  screen_.SetCursorShape(CursorShape::Underline);
+  terminal.Paint();
+  ReadUntil("\x1b[?25h");
+  screen_.SetCursorShape(CursorShape::Hidden);
+  screen_.WriteCellAt(5, 33, 'Q');
+  screen_.MoveCursor(19, 1);
+  terminal.Restore();
+  const std::string bytes = ReadUntil("\x1b[?7h");
+  ASSERT_NE(bytes.find('Q'), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[19;1H", bytes.find('Q')), std::string::npos) << bytes;
+}
+
 TEST_F(TtyTerminalTest, AfterAStopSignalTheShellGetsAFreshLineBelowTheDrawing) {
   for (const int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
