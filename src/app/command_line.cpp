@@ -27,8 +27,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
     "report; 2 for a usage error, a data folder that cannot be used, or when\n"
-    "standard input and output are not a terminal; 129 when the terminal went\n"
-    "away; 130 after Ctrl+C; 128+N when ended by signal N.\n";
+    "standard input and output are not a terminal it can drive (TERM=dumb);\n"
+    "129 when the terminal went away; 130 after Ctrl+C; 128+N when ended by\n"
+    "signal N.\n";
 
 // The leading colon: a missing folder is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hVC:";
