@@ -1,7 +1,7 @@
 # The drivers of bench/report: the search paths it times and measures on the
 # memory screen, and the ncurses program its terminal figures are compared to.
 add_executable(report_driver report_driver.cpp)
-target_link_libraries(report_driver PRIVATE verdant_search verdant_cultural)
+target_link_libraries(report_driver PRIVATE verdant_search verdant_cultural verdant_scripted_terminal)
 
 set(CURSES_NEED_WIDE TRUE)
 find_package(Curses)

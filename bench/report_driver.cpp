@@ -25,10 +25,10 @@
 
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "cultural/cultural_search.hpp"
 #include "data/data_files.hpp"
 #include "search/text_search.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace {
 

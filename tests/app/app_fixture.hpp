@@ -5,8 +5,8 @@
 
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 

@@ -8,7 +8,7 @@
 #include "app_fixture.hpp"
 #include "console/glyphs.hpp"
 #include "console/keys.hpp"
-#include "console/scripted_terminal.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/renderer.hpp"
-#include "console/scripted_terminal.hpp"
 #include "search/search_window.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "console/console.hpp"
 #include "console/glyphs.hpp"
-#include "console/scripted_terminal.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 

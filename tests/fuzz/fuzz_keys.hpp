@@ -7,7 +7,7 @@
 #include <span>
 
 #include "console/keys.hpp"
-#include "console/scripted_terminal.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::fuzz {
 

@@ -19,8 +19,8 @@
 #include "console/fatal.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "fuzz_keys.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant {
 namespace {

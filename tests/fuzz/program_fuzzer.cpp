@@ -28,12 +28,12 @@
 #include "console/console.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "data/data_files.hpp"
 #include "data/line_format.hpp"
 #include "data/line_reader.hpp"
 #include "data/records.hpp"
 #include "fuzz_keys.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant {
 namespace {

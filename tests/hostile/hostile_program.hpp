@@ -19,9 +19,9 @@
 #include "console/console.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "data/data_files.hpp"
 #include "data/temp_folder.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 

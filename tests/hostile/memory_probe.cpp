@@ -20,9 +20,9 @@
 #include "app/main_loop.hpp"
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "data/data_files.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 namespace {

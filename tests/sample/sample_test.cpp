@@ -14,11 +14,11 @@
 
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_terminal.hpp"
 #include "data/data_files.hpp"
 #include "data/records.hpp"
 #include "search/text_search.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {
 namespace {

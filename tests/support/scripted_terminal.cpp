@@ -1,4 +1,4 @@
-#include "console/scripted_terminal.hpp"
+#include "support/scripted_terminal.hpp"
 
 #include <algorithm>
 
