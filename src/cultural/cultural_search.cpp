@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "search/list_page.hpp"
+#include "screen_parts/list_page.hpp"
+#include "screen_parts/search_window.hpp"
 #include "search/search_key.hpp"
-#include "search/search_window.hpp"
 
 namespace verdant {
 namespace {

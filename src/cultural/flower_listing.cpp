@@ -1,7 +1,7 @@
 #include "cultural/flower_listing.hpp"
 
-#include "search/list_page.hpp"
-#include "search/search_window.hpp"
+#include "screen_parts/list_page.hpp"
+#include "screen_parts/search_window.hpp"
 
 namespace verdant {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "screen_parts/search_window.hpp"
 #include "search/number_field.hpp"
-#include "search/search_window.hpp"
 #include "search/selection_list.hpp"
 
 namespace verdant {

@@ -5,7 +5,7 @@
 
 #include "console/glyphs.hpp"
 #include "console/keys.hpp"
-#include "search/list_page.hpp"
+#include "screen_parts/list_page.hpp"
 
 namespace verdant {
 namespace {

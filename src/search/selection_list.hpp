@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 #include "data/records.hpp"
-#include "search/list_page.hpp"
+#include "screen_parts/list_page.hpp"
 
 namespace verdant {
 

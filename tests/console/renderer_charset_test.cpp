@@ -12,7 +12,7 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/renderer.hpp"
-#include "search/search_window.hpp"
+#include "screen_parts/search_window.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace verdant {

@@ -1,10 +1,10 @@
-#include "search/search_window.hpp"
+#include "screen_parts/search_window.hpp"
 
 #include <array>
 #include <string_view>
 
 #include "console/glyphs.hpp"
-#include "search/list_page.hpp"
+#include "screen_parts/list_page.hpp"
 
 namespace verdant {
 namespace {

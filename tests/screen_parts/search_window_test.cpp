@@ -1,4 +1,4 @@
-#include "search/search_window.hpp"
+#include "screen_parts/search_window.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/list_page.hpp"
+#include "screen_parts/list_page.hpp"
 
 #include <array>
 
