@@ -1,7 +1,7 @@
 """What the hostile-input and file-fault tests share: the e2e harness (found
 through sys.path), data lines in the files' own format, the key script of one
 added plant, checks that a file holds whole lines only, a tmux session that
-also reports the terminal's own state, and the figures bench/reliability
+also reports the terminal's own state, and the figures scripts/reliability
 collects.
 """
 
@@ -146,7 +146,7 @@ def add_plants_keys(plants: Sequence[Plant]) -> bytes:
 
 
 # ---------------------------------------------------------------------------
-# The figures for bench/reliability
+# The figures for scripts/reliability
 # ---------------------------------------------------------------------------
 
 

@@ -1,4 +1,4 @@
-// The figures bench/reliability sums up: each tried case of a category adds
+// The figures scripts/reliability sums up: each tried case of a category adds
 // one line to the file VERDANT_RELIABILITY_LOG names (nothing when it is not
 // set), with the faults it injected, the lines it found lost and the crashes
 // of the program under test.
