@@ -17,10 +17,10 @@ constexpr int kBoxColumn = 16;
 constexpr int kShadowColumn = 18;
 constexpr int kBoxInside = 45;  // columns between the two █ of a box line
 
-constexpr Colors kScreenColors{15, 1};
-constexpr Colors kTitleColors{15, 0};
-constexpr Colors kMenuColors{15, 4};
-constexpr Colors kLeaveColors{14, 1};
+constexpr Colors kScreenColors{kBrightWhite, kBlue};
+constexpr Colors kTitleColors{kBrightWhite, kBlack};
+constexpr Colors kMenuColors{kBrightWhite, kRed};
+constexpr Colors kLeaveColors{kYellow, kBlue};
 
 std::string Shadow() { return Run(kDarkShade, 2); }
 

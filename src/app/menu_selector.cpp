@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/menu.hpp"
+#include "console/colors.hpp"
 #include "console/fatal.hpp"
 #include "console/keys.hpp"
 
@@ -9,10 +10,8 @@ namespace verdant {
 namespace {
 
 constexpr int kFirstItemRow = 11;
-constexpr int kItemForeground = 15;
-constexpr int kItemBackground = 4;
-constexpr int kBarForeground = 4;
-constexpr int kBarBackground = 7;
+constexpr Colors kItemColors{kBrightWhite, kRed};
+constexpr Colors kBarColors{kRed, kWhite};
 
 // "1  Search by Name": the position's digit, two blanks, the text.
 std::string ItemLine(const MenuTable& items, int position) {
@@ -22,9 +21,9 @@ std::string ItemLine(const MenuTable& items, int position) {
 void WriteItem(Console& console, const MenuTable& items, int position, int column,
                bool highlighted) {
   console.SetCursor(kFirstItemRow - 1 + position, column);
-  if (highlighted) console.SetColors(kBarForeground, kBarBackground);
+  if (highlighted) UseColors(console, kBarColors);
   console.PutText(ItemLine(items, position), true);
-  if (highlighted) console.SetColors(kItemForeground, kItemBackground);
+  if (highlighted) UseColors(console, kItemColors);
 }
 
 // Top to bottom, in the colours in effect (15 on 4) but for the bar.

@@ -14,7 +14,7 @@ constexpr int kCulturalWindowVariant = 5;
 constexpr int kPageWindowTop = 4;
 
 constexpr Colors kLabelColors = kTitleColors;
-constexpr Colors kFieldColors{10, kBlue};
+constexpr Colors kFieldColors{kLightGreen, kBlue};
 
 // A text at a fixed place: SetCursor, colours, PutText with a line end.
 struct PlacedLine {
@@ -63,7 +63,7 @@ constexpr std::array<PageLine, 19> kPageLines{{
     {23, 8, {}, &CulturalRecordView::Comments3},
 }};
 
-constexpr PausePrompt kPagePause{25, {15, kBlue}, " * Press Enter to Continue * "};
+constexpr PausePrompt kPagePause{25, {kBrightWhite, kBlue}, " * Press Enter to Continue * "};
 constexpr PausePrompt kEndPause{40, kTitleColors, "*Press Enter to Continue*"};
 
 void PutLine(Console& console, const PlacedLine& line) {

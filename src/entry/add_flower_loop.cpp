@@ -10,7 +10,7 @@ namespace verdant {
 namespace {
 
 // Each plant's cultural form starts on a screen cleared in yellow on blue.
-constexpr int kClearedScreenForeground = 14;
+constexpr int kClearedScreenForeground = kYellow;
 constexpr int kQuestionRow = 25;
 constexpr int kQuestionColumn = 10;
 constexpr std::string_view kAnotherFlowerQuestion =

@@ -9,7 +9,7 @@ using entry::Field;
 using entry::Form;
 using R = CulturalRecord;
 
-constexpr int kTopLineColor = 15;  // bright white
+constexpr int kTopLineColor = kBrightWhite;
 constexpr std::string_view kTopLine = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS";
 // The notes bars all start here, so their continuation bars stand under them.
 constexpr int kNotesBar = 15;

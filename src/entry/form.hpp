@@ -9,13 +9,14 @@
 #include <variant>
 #include <vector>
 
+#include "console/colors.hpp"
 #include "console/console.hpp"
 
 namespace verdant::entry {
 
-inline constexpr int kFormBackground = 1;  // blue
-inline constexpr int kLabelColor = 10;     // light green
-inline constexpr int kAnswerColor = 12;    // light red
+inline constexpr int kFormBackground = kBlue;
+inline constexpr int kLabelColor = kLightGreen;
+inline constexpr int kAnswerColor = kLightRed;
 
 // Lines written one below the other from (row, column), each with a line end.
 struct TextBlock {

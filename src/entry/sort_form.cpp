@@ -10,7 +10,7 @@ using entry::Form;
 using entry::kLabelColor;
 using R = SortRecord;
 
-constexpr int kReminderColor = 14;  // yellow
+constexpr int kReminderColor = kYellow;
 
 constexpr std::string_view kHeading = "Please fill in the following Data";
 constexpr std::string_view kAdditionReminder =

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kPrintHint = "(PRINT SCRN) to print";
 constexpr int kPrintHintColumn = 59;
-constexpr Colors kPrintHintColors{12, kBlue};
+constexpr Colors kPrintHintColors{kLightRed, kBlue};
 
 constexpr int kListWindowTop = 3;
 constexpr int kLastListRow = 22;
@@ -21,9 +21,9 @@ struct ClassKeyword {
   int foreground;
 };
 constexpr std::array<ClassKeyword, kPlantClassCount> kClassKeywords{{
-    {kAnnualClass, PlantClass::kAnnual, 13},
-    {kBulbClass, PlantClass::kBulb, 12},
-    {kPerennialClass, PlantClass::kPerennial, 10},
+    {kAnnualClass, PlantClass::kAnnual, kLightMagenta},
+    {kBulbClass, PlantClass::kBulb, kLightRed},
+    {kPerennialClass, PlantClass::kPerennial, kLightGreen},
 }};
 
 const ClassKeyword* FindKeyword(std::string_view class_field) {

@@ -10,9 +10,8 @@
 
 namespace verdant {
 
-inline constexpr int kBlue = 1;
-inline constexpr Colors kTitleColors{14, kBlue};
-inline constexpr Colors kCaptionColors{15, kBlue};
+inline constexpr Colors kTitleColors{kYellow, kBlue};
+inline constexpr Colors kCaptionColors{kBrightWhite, kBlue};
 
 // The start of every search's title; the search's own key or range follows.
 inline constexpr std::string_view kSearchTitleStart = "Searching for ";

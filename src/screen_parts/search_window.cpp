@@ -19,9 +19,9 @@ constexpr int kShadowColumn = 18;
 constexpr int kContentWidth = 45;
 constexpr int kShadowWidth = 47;
 
-constexpr Colors kTopBarColors{15, 4};
-constexpr Colors kFrameColors{10, 0};
-constexpr Colors kColorsAfterWindow{14, kBlue};
+constexpr Colors kTopBarColors{kBrightWhite, kRed};
+constexpr Colors kFrameColors{kLightGreen, kBlack};
+constexpr Colors kColorsAfterWindow{kYellow, kBlue};
 
 enum class ClosingBar { kLower, kFull };
 

@@ -10,7 +10,7 @@
 namespace verdant {
 namespace {
 
-constexpr Colors kFieldColors{15, 4};
+constexpr Colors kFieldColors{kBrightWhite, kRed};
 // Cursor left, an empty cell, cursor left: the last digit taken back.
 const std::string kEraseLastCell = std::string{'\x1d', glyph::kLightShade, '\x1d'};
 

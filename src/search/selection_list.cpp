@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, kPlantClassCount> kClassWords{"Annual", "
 
 constexpr std::string_view kContinuePrompt = "* Press Enter to continue *";
 constexpr int kContinueColumn = 20;
-constexpr PausePrompt kPagePause{kContinueColumn, {15, kBlue}, kContinuePrompt};
+constexpr PausePrompt kPagePause{kContinueColumn, {kBrightWhite, kBlue}, kContinuePrompt};
 constexpr PausePrompt kTalliesPause{kContinueColumn, kTitleColors, kContinuePrompt};
 
 void PutCount(Console& console, std::int64_t count, bool line_end = false) {
