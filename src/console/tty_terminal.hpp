@@ -70,7 +70,7 @@ class TtyTerminal : public Terminal {
   static constexpr std::chrono::milliseconds kKeepUpInterval{50};
   // How long the last bytes may take to reach a terminal that has stopped
   // reading, when the program ends by a signal.
-  static constexpr std::chrono::milliseconds kHandBackPatience{200};
+  static constexpr std::chrono::milliseconds kHandBackPatience{500};
 
  private:
   using Clock = std::chrono::steady_clock;

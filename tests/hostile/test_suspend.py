@@ -31,19 +31,6 @@ TYPED_AFTER = "ip"
 FIXTURE_SORT = sort_line(b"Sun, Yes, Spring", 18, b"TULIP / Tulipa", b"Border", b"BULB")
 
 
-def same_screen(now, before) -> bool:
-    """Every cell as it was, but the colours of the bottom row, which is
-    compared by its characters: once in some twenty runs under load, that
-    row's blanks were read back in the shell's colours after fg, though the
-    resumed program repaints every cell (its unit tests check that). The
-    colours here are read through a second tmux server, and the cause was
-    not found."""
-    bottom = len(before.grid) - 1
-    return now.grid[:bottom] == before.grid[:bottom] and [c.char for c in now.grid[bottom]] == [
-        c.char for c in before.grid[bottom]
-    ]
-
-
 class SuspendTest(HostileTestCase):
     def setUp(self) -> None:
         super().setUp()
@@ -89,7 +76,9 @@ class SuspendTest(HostileTestCase):
                 session.press("1")
                 session.wait_for_screen(lambda s: [] if s.find("Search by Name") else ["no search window"])
                 session.type(TYPED_BEFORE)
-                before = session.settled_screen()
+                session.settled_screen()
+                # The program's own pane, read before and after the same way.
+                before = (session.pane_screen(), session.cursor())
 
                 if how == "Ctrl+Z":
                     session.press("C-z")
@@ -99,10 +88,12 @@ class SuspendTest(HostileTestCase):
                 self.stopped_and_handed_back(session, stty_before)
 
                 self.shell_line(session, "fg")
-                session.wait_for_screen(lambda s: [] if same_screen(s, before[0]) else ["not the screen as it was"])
-                after = session.settled_screen()
-                self.assertTrue(same_screen(after[0], before[0]), "the screen after fg")
-                self.assertEqual(after[1], before[1], "the cursor after fg")
+                session.wait_for_screen(
+                    lambda s: [] if s.grid == before[0].grid else ["not the screen as it was"],
+                    capture=session.pane_screen,
+                )
+                self.assertEqual(session.pane_screen().grid, before[0].grid, "the screen after fg")
+                self.assertEqual(session.cursor(), before[1], "the cursor after fg")
                 session.type(TYPED_AFTER)
                 session.press("Enter")
                 session.wait_for_screen(lambda s: [] if s.find("Searching for TULIP") else ["no list for TULIP"])
