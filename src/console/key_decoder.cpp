@@ -136,6 +136,7 @@ void KeyDecoder::Feed(std::string_view bytes) {
 }
 
 void KeyDecoder::Feed(std::uint8_t byte) {
+  quiet_ = std::chrono::milliseconds::zero();
   switch (state_) {
     case State::Ground:
       return FeedGround(byte);
@@ -177,6 +178,16 @@ void KeyDecoder::Timeout() {
       break;
   }
   Reset();
+}
+
+void KeyDecoder::Elapse(std::chrono::milliseconds quiet) {
+  quiet_ += quiet;
+  if (Waiting() && quiet_ >= kEscapeDelay) Timeout();
+}
+
+std::optional<std::chrono::milliseconds> KeyDecoder::PatienceLeft() const {
+  if (!Waiting()) return std::nullopt;
+  return std::max(kEscapeDelay - quiet_, std::chrono::milliseconds::zero());
 }
 
 std::optional<Key> KeyDecoder::Next() {

@@ -34,6 +34,13 @@ class KeyDecoder {
   void Feed(std::string_view bytes);
   // No byte came for kEscapeDelay: a started sequence ends as it stands.
   void Timeout();
+  // Time passed with no byte: once a started sequence has waited
+  // kEscapeDelay since its last byte, it ends as it stands. The caller owns
+  // the clock; the decoder only counts what it is told.
+  void Elapse(std::chrono::milliseconds quiet);
+  // How much longer a started sequence waits for its next byte; none when
+  // no sequence is started.
+  std::optional<std::chrono::milliseconds> PatienceLeft() const;
   // True while a started sequence waits for more bytes, so a Timeout matters.
   bool Waiting() const { return state_ != State::Ground; }
 
@@ -105,6 +112,7 @@ class KeyDecoder {
 
   TerminalCharset charset_;
   State state_ = State::Ground;
+  std::chrono::milliseconds quiet_{0};  // since the last byte
   Sequence sequence_;
   char32_t code_point_ = 0;
   int continuation_left_ = 0;

@@ -297,7 +297,7 @@ TtyTerminal::TtyTerminal(const Screen& screen, int input_fd, int output_fd, Term
   FitToTerminalSize();
   // The process's first clock reading maps the kernel's time page; taken
   // here, that cost goes with the start and not with the first key.
-  last_input_ = Clock::now();
+  last_tick_ = Clock::now();
 }
 
 TtyTerminal::~TtyTerminal() {
@@ -578,7 +578,7 @@ void TtyTerminal::ReadInput() {
   const ssize_t count = read(input_fd_, buffer.data(), room);
   if (count > 0) {
     decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-    last_input_ = Clock::now();
+    last_tick_ = Clock::now();  // the decoder's quiet starts again at this byte
     bells_pending_ += decoder_.TakeBells();
     if (decoder_.TakeOut(Key::Char(keycode::kSuspend))) Suspend();
     DropKeysWhileHidden();
@@ -588,16 +588,19 @@ void TtyTerminal::ReadInput() {
   throw TerminalGone(kGoneStatus);  // end of input, or the terminal hung up (EIO)
 }
 
+// Tells the decoder how much time has passed; what is left of a
+// millisecond is kept for the next time.
 void TtyTerminal::EndOverdueSequence() {
-  if (!decoder_.Waiting() || Clock::now() - last_input_ < KeyDecoder::kEscapeDelay) return;
-  decoder_.Timeout();
+  const auto quiet = std::chrono::floor<std::chrono::milliseconds>(Clock::now() - last_tick_);
+  last_tick_ += quiet;
+  decoder_.Elapse(quiet);
   bells_pending_ += decoder_.TakeBells();
   DropKeysWhileHidden();
 }
 
-std::optional<std::chrono::milliseconds> TtyTerminal::EscapeTimeLeft() const {
-  if (!decoder_.Waiting()) return std::nullopt;
-  return WholeMillisecondsAbove(KeyDecoder::kEscapeDelay - (Clock::now() - last_input_));
+std::optional<std::chrono::milliseconds> TtyTerminal::EscapeTimeLeft() {
+  EndOverdueSequence();
+  return decoder_.PatienceLeft();
 }
 
 }  // namespace verdant

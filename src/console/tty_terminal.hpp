@@ -91,7 +91,7 @@ class TtyTerminal : public Terminal {
   void DropKeysWhileHidden();
   bool KeyWaiting() const;
   std::optional<Key> NextDecodedKey();
-  std::optional<std::chrono::milliseconds> EscapeTimeLeft() const;
+  std::optional<std::chrono::milliseconds> EscapeTimeLeft();
   // Blocks until input, a signal or the timeout (none: no timeout).
   Readiness WaitFor(bool with_input, std::optional<std::chrono::milliseconds> timeout);
   // Sends the bytes, blocking while the terminal is slow to take them; a
@@ -106,7 +106,7 @@ class TtyTerminal : public Terminal {
   termios saved_termios_{};
   Renderer renderer_;
   KeyDecoder decoder_;
-  Clock::time_point last_input_{};
+  Clock::time_point last_tick_{};  // when the decoder was last told the time
   Clock::time_point last_paint_{};
   int bells_pending_ = 0;
   bool too_small_ = false;

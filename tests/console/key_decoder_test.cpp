@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -227,6 +228,36 @@ TEST(KeyDecoderTest, AStartedSequenceEndsAtTheTimeout) {
     EXPECT_EQ(Decode(decoder, "x"), expected);
     EXPECT_EQ(decoder.TakeBells(), c.bells);
   }
+}
+
+// The decoder is told the time; no clock, no sleep. A lone Escape becomes
+// a key once the delay has passed since its byte, however the quiet comes in.
+TEST(KeyDecoderTest, ASequenceEndsOnceTheQuietSinceItsLastByteReachesTheDelay) {
+  using std::chrono::milliseconds;
+  const milliseconds delay = KeyDecoder::kEscapeDelay;
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.PatienceLeft(), std::nullopt);
+  decoder.Feed(std::string_view("\x1b"));
+  EXPECT_EQ(decoder.PatienceLeft(), delay);
+  decoder.Elapse(delay - milliseconds(10));
+  EXPECT_EQ(decoder.PatienceLeft(), milliseconds(10));
+  decoder.Elapse(milliseconds(9));
+  EXPECT_TRUE(decoder.Waiting()) << "a millisecond early";
+  decoder.Elapse(milliseconds(1));
+  EXPECT_FALSE(decoder.Waiting());
+  EXPECT_EQ(Drain(decoder), Keys{kEscape});
+
+  // A byte starts the quiet again: ESC [ with a pause before the [ is
+  // still one sequence.
+  decoder.Feed(std::string_view("\x1b"));
+  decoder.Elapse(delay - milliseconds(1));
+  decoder.Feed(std::string_view("["));
+  decoder.Elapse(delay - milliseconds(1));
+  decoder.Feed(std::string_view("A"));
+  EXPECT_EQ(Drain(decoder), Keys{Scan(scan::kUp)});
+  // Quiet with nothing started is no timeout.
+  decoder.Elapse(delay * 10);
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 TEST(KeyDecoderTest, ATimeoutWithNothingStartedChangesNothing) {
