@@ -60,8 +60,6 @@ class Console {
   // return to system", a short pause, type-ahead discarded, one key.
   void ReturnToSystem();
 
-  const Screen& GetScreen() const { return screen_; }
-
  private:
   Screen& screen_;
   Terminal& terminal_;
