@@ -1,6 +1,5 @@
 #include "app/main_loop.hpp"
 
-#include <cmath>
 #include <new>
 
 #include "app/features.hpp"
@@ -34,9 +33,7 @@ void RunMainLoop(Console& console, DataFiles& files) {
   const MenuTable items = MenuItems();
   for (;;) {
     MainScreen(console);
-    float choice = 0;
-    MenuSelector(console, items, choice, MenuColumnBase);
-    const int position = static_cast<int>(std::lround(choice));
+    const int position = MenuSelector(console, items, MenuColumnBase);
     if (position == kQuitChoice) {
       ClosingScreen(console);
       files.CloseAllFiles();

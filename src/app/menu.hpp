@@ -15,14 +15,14 @@ using MenuTable = std::vector<std::string>;
 MenuTable MenuItems();
 
 // The menu's item lines start at this column base plus 5.
-inline constexpr float MenuColumnBase = 20;
+inline constexpr int MenuColumnBase = 20;
 
 // Menu positions the frame itself acts on.
 inline constexpr int kQuitChoice = 8;
 
 // Writes the numbered item lines into the menu box, lets the user move the
-// highlight bar with Up and Down and returns the chosen position in choice
+// highlight bar with Up and Down and returns the chosen position, 1 to n,
 // when Enter is pressed or an item's digit is typed.
-void MenuSelector(Console& console, const MenuTable& items, float& choice, float column_base);
+int MenuSelector(Console& console, const MenuTable& items, int column_base);
 
 }  // namespace verdant

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string>
 
 #include "app/menu.hpp"
@@ -33,24 +32,13 @@ void DrawItems(Console& console, const MenuTable& items, int column, int highlig
   }
 }
 
-// Waits for a key without spinning: PollKey answers at once, AwaitKey blocks
-// until there is something for it.
-std::string NextKey(Console& console) {
-  std::string key = console.PollKey();
-  while (key.empty()) {
-    console.AwaitKey();
-    key = console.PollKey();
-  }
-  return key;
-}
-
 }  // namespace
 
-void MenuSelector(Console& console, const MenuTable& items, float& choice, float column_base) {
+int MenuSelector(Console& console, const MenuTable& items, int column_base) {
   // A menu without items has nothing to draw and nothing to choose.
   if (items.empty()) FatalReport(kIllegalFunctionCall);
   const int n = static_cast<int>(items.size());
-  const int column = static_cast<int>(std::lround(column_base + 5));
+  const int column = column_base + 5;
   int highlighted = 0;
 
   // The first drawing starts with the bar on item 1; the bar's line sets
@@ -58,10 +46,9 @@ void MenuSelector(Console& console, const MenuTable& items, float& choice, float
   DrawItems(console, items, column, highlighted);
 
   for (;;) {
-    std::string key = NextKey(console);
-    const bool extended = key.size() == 2;
-    if (extended) key.erase(0, 1);
-    const auto code = static_cast<std::uint8_t>(key[0]);
+    const Key key = console.NextKeyPressed();
+    const bool extended = key.extended;
+    const std::uint8_t code = key.code;
 
     if (extended && code == scan::kUp) highlighted = highlighted > 0 ? highlighted - 1 : n - 1;
     if (extended && code == scan::kDown) highlighted = highlighted < n - 1 ? highlighted + 1 : 0;
@@ -78,10 +65,7 @@ void MenuSelector(Console& console, const MenuTable& items, float& choice, float
         chosen = true;
       }
     }
-    if (chosen) {
-      choice = static_cast<float>(highlighted + 1);
-      return;
-    }
+    if (chosen) return highlighted + 1;
   }
 }
 

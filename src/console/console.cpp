@@ -131,6 +131,13 @@ std::uint8_t Console::WaitKey() {
   return key.extended ? 0 : key.code;
 }
 
+Key Console::NextKeyPressed() {
+  screen_.SetCursorShape(CursorShape::Hidden);
+  const Key key = NextKey(terminal_);
+  if (IsBreak(key)) ShowBreak(screen_);
+  return key;
+}
+
 void Console::Beep() { terminal_.Bell(); }
 
 void Console::KeepUp() {

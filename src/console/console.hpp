@@ -48,6 +48,9 @@ class Console {
   void AwaitKey();
   // Blocks for one key: its character, or NUL for a key without one.
   std::uint8_t WaitKey();
+  // Blocks for one key and gives it whole: its character, or its scan code
+  // for a key without one. Ctrl+C writes "*Break*" and stops, as PollKey.
+  Key NextKeyPressed();
   void Beep();
   // Keeps the terminal going while the program works without waiting for
   // a key; a Ctrl+C typed meanwhile writes "*Break*" and stops the work.

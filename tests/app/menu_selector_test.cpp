@@ -32,10 +32,7 @@ TEST_P(MenuSelectorKeys, ReturnsTheChosenItemWithTheBarWhereItWasDrawn) {
   ConsoleFixture f;
   MainScreen(f.console);
   for (const Key& key : c.keys) f.keys.Press(key);
-  float choice = 0;
-  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
-
-  EXPECT_EQ(choice, static_cast<float>(c.choice));
+  EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), c.choice);
   EXPECT_EQ(f.keys.KeysLeft(), 0u);
   for (int position = 1; position <= 8; ++position) {
     const int row = 10 + position;
@@ -86,20 +83,15 @@ TEST(MenuSelector, StartsEveryCallOnItemOne) {
   ConsoleFixture f;
   MainScreen(f.console);
   f.keys.Press(S(scan::kDown)).Press(S(scan::kDown)).Press(kEnterKey).Press(kEnterKey);
-  float choice = 0;
-  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
-  EXPECT_EQ(choice, 3.0f);
-  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
-  EXPECT_EQ(choice, 1.0f);
+  EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 3);
+  EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 1);
 }
 
 TEST(MenuSelector, WaitsForKeysWithoutTakingMoreThanItNeeds) {
   ConsoleFixture f;
   MainScreen(f.console);
   f.keys.Type("3x");
-  float choice = 0;
-  MenuSelector(f.console, MenuItems(), choice, MenuColumnBase);
-  EXPECT_EQ(choice, 3.0f);
+  EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 3);
   EXPECT_EQ(f.keys.KeysLeft(), 1u);  // the "x" stays queued for whatever reads next
 }
 
@@ -107,14 +99,12 @@ TEST(MenuSelector, AnEmptyTableIsAnIllegalFunctionCall) {
   ConsoleFixture f;
   MainScreen(f.console);
   f.keys.Type("\r");
-  float choice = 0;
   try {
-    MenuSelector(f.console, MenuTable{}, choice, MenuColumnBase);
+    const int choice = MenuSelector(f.console, MenuTable{}, MenuColumnBase);
     FAIL() << "returned " << choice;
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Illegal function call");
   }
-  EXPECT_EQ(choice, 0.0f);
 }
 
 }  // namespace
