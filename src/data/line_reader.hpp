@@ -7,34 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "data/read_buffer.hpp"
 
 namespace verdant {
 
 inline constexpr std::string_view kInputPastEndMessage = "Input past end of file";
 inline constexpr std::string_view kOverflowMessage = "Overflow";
 
-// Large enough that a read() call costs little next to parsing its bytes,
-// small enough to stay in the second-level cache and below the allocator's
-// mmap threshold (128 KiB in glibc): a buffer in a fresh mapping made the
-// first search of a process markedly slower than the later ones.
-inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
-
-// A file this many times larger than the buffer is read ahead on a thread
-// of its own, after the reader's first few reads; a smaller one is read in
-// the reader's own steps.
-inline constexpr std::size_t kReadAheadFromBuffers = 64;
-inline constexpr int kOwnReadsBeforeReadAhead = 4;
-
-class ReadAhead;
-
 class LineReader {
  public:
-  // kAlways reads ahead from the first read on, for tests.
-  enum class ReadAheadUse { kForLargeFiles, kAlways, kNever };
+  using ReadAheadUse = verdant::ReadAheadUse;
 
   // Reads the open file descriptor from its current position; the caller
   // keeps the descriptor open for the reader's life and closes it after. Tests
@@ -86,45 +72,21 @@ class LineReader {
     bool keeps_line_feeds;
   };
 
-  bool HasByte() { return next_ != end_ || Refill(); }
+  bool HasByte() { return window_.next != window_.end || Refill(); }
   bool Refill();
-  void StartReadAhead();
-  void StartReadAheadWhenDue();
-  bool TakeStretch(const char* keep);
-  bool RefillBehindUnread();
-  std::size_t ReadOwn(char* into, std::size_t size);
-  enum class InPlaceResult { kRead, kOtherForm, kRanOut };
-  InPlaceResult TryInPlace(std::span<const FieldForm> forms, std::string_view* texts,
-                           std::int16_t* integers);
-  void SetWindow(const char* begin, const char* end);
 
   void SkipBlanks();
   void SkipBlanksOrReportEnd();
   void ConsumeLineFeedAfterCarriageReturn();
   void ConsumeFieldEnd();
 
-  bool ReadNearbyQuotedText(std::string& value);
+  bool ReadUsualQuotedText(std::string& value);
   void ReadQuotedText(std::string& value);
   void CollectUnquoted(std::string& value, UnquotedRules rules);
   static void ShapeUnquotedText(std::string& value);
 
-  void BetweenReads() const {
-    if (between_reads_) between_reads_();
-  }
-
-  int fd_ = -1;
-  std::function<void()> between_reads_;
-  std::size_t buffer_size_ = 0;
-  std::unique_ptr<char[]> buffer_;         // for the reader's own reads
-  std::unique_ptr<ReadAhead> read_ahead_;  // once a thread reads the file ahead
-  bool read_ahead_later_ = false;
-  int own_reads_ = 0;
-  std::string bytes_;
-  const char* next_ = nullptr;
-  const char* end_ = nullptr;
-  // Whether the window holds a NUL, which only the general reads handle.
-  bool window_has_nul_ = false;
-  bool source_exhausted_ = false;
+  ReadBuffer source_;
+  Window window_;  // the bytes of the source not read yet
   std::string integer_text_;
 };
 

@@ -1,0 +1,39 @@
+// The usual written forms of fields, read where they lie in memory, without
+// a copy: a quoted text with no NUL, followed by a comma or CR LF; an
+// integer of at most five digits after an optional minus, followed by a
+// comma. Each reads exactly as the field reader's general rules would read
+// it; anything else is left to them. The bytes are those of a reader's
+// window, whose padding makes the looks past its end safe.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "data/line_reader.hpp"
+
+namespace verdant {
+
+// The value of an integer field in its usual form, and where the next field
+// starts.
+struct PlainInteger {
+  std::int16_t value;
+  const char* after_comma;
+};
+
+// The integer field at next in its usual form, from the bytes before end and
+// the padding after them; empty for any other form.
+std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end);
+
+enum class InPlaceResult { kRead, kOtherForm, kRanOut };
+
+// Reads fields of the given forms from next, all in their usual forms:
+// kRead, with next moved past them, texts given the text fields in order and
+// integers the integer fields. kOtherForm when one is in another form, and
+// kRanOut when one runs past end, with next where it was.
+InPlaceResult ReadFieldsInPlace(const char*& next, const char* end,
+                                std::span<const LineReader::FieldForm> forms,
+                                std::string_view* texts, std::int16_t* integers);
+
+}  // namespace verdant
