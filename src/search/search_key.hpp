@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_kernels.hpp"
+
 namespace verdant {
 
 std::string FoldAsciiUpper(std::string_view text);
@@ -22,23 +24,16 @@ class SearchKey {
   bool FoundIn(std::string_view field) const;
 
  private:
-  // Finds the bytes equal to one key byte, eight at a time.
-  struct WordProbe {
-    WordProbe() = default;
-    explicit WordProbe(char key_byte);
-    // The high bit of each of the eight bytes from bytes on that may match.
-    std::uint64_t Marks(const char* bytes) const;
-    std::uint64_t case_bits = 0;
-    std::uint64_t wanted = 0;
-  };
+  // The kernel that tells which of kStarts bytes match a byte sought.
+  using MatchBits = std::uint32_t (*)(const char* bytes, FoldedByte sought);
 
   bool MatchesAt(const char* start) const;
-  bool FoundInWord(const char* start) const;
-  bool FoundInBlocks(const char* bytes, std::size_t starts) const;
+  template <std::size_t kStarts, MatchBits kMatchBits>
+  bool FoundInSteps(const char* bytes, std::size_t starts) const;
 
   std::string key_;
-  WordProbe first_;  // the key's first byte
-  WordProbe last_;   // and its last byte
+  FoldedByte first_;  // the key's first byte
+  FoldedByte last_;   // and its last byte
 };
 
 }  // namespace verdant
