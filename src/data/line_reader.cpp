@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
-#include "console/fatal.hpp"
-#include "console/number_parse.hpp"
+#include "base/fatal.hpp"
+#include "base/number_parse.hpp"
 #include "data/in_place_reader.hpp"
 #include "data/line_format.hpp"
 
@@ -78,6 +78,8 @@ std::int16_t LineReader::ReadIntegerField() {
   return *value;
 }
 
+// Kept out of line: a step that may refill then keeps no register for the
+// window's address, which it would pay for on every call, refill or not.
 [[gnu::noinline]] bool LineReader::Refill() { return source_.Refill(window_); }
 
 void LineReader::SkipBlanks() {
