@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 

@@ -5,7 +5,7 @@
 #include "app/features.hpp"
 #include "app/menu.hpp"
 #include "app/screens.hpp"
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 namespace {

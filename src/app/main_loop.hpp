@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "base/fatal.hpp"
 #include "console/console.hpp"
-#include "console/fatal.hpp"
 #include "data/data_files.hpp"
 
 namespace verdant {

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "app/menu.hpp"
+#include "base/fatal.hpp"
 #include "console/colors.hpp"
-#include "console/fatal.hpp"
 #include "console/keys.hpp"
 
 namespace verdant {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "base/fatal.hpp"
 #include "console/characters.hpp"
-#include "console/fatal.hpp"
 #include "console/key_input.hpp"
 #include "console/line_editor.hpp"
 #include "console/number_format.hpp"

@@ -1,6 +1,6 @@
 #include "console/key_input.hpp"
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 

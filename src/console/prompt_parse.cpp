@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/number_parse.hpp"
+#include "base/number_parse.hpp"
 
 namespace verdant {
 namespace {

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <utility>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "base/search_key.hpp"
 #include "screen_parts/list_page.hpp"
 #include "screen_parts/search_window.hpp"
-#include "search/search_key.hpp"
 
 namespace verdant {
 namespace {

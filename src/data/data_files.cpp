@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
 #include "data/line_writer.hpp"

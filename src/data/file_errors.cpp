@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 

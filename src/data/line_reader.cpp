@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
-#include "console/fatal.hpp"
-#include "console/number_parse.hpp"
+#include "base/fatal.hpp"
+#include "base/number_parse.hpp"
 #include "data/in_place_reader.hpp"
 #include "data/line_format.hpp"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "base/search_key.hpp"
 #include "screen_parts/search_window.hpp"
-#include "search/search_key.hpp"
 #include "search/selection_list.hpp"
 
 namespace verdant {

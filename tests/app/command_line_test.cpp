@@ -14,7 +14,7 @@
 
 #include "app/fatal_line.hpp"
 #include "app/sample_database.hpp"
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/menu.hpp"
 #include "app/screens.hpp"
 #include "app_fixture.hpp"
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "console/keys.hpp"
 
 namespace verdant::testing {

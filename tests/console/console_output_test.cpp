@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "console/number_format.hpp"
 #include "console_fixture.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "console_fixture.hpp"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "base/fatal.hpp"
 #include "console/console.hpp"
-#include "console/fatal.hpp"
 
 namespace verdant {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
 #include "failure_of.hpp"

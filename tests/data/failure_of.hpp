@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace verdant::testing {
 

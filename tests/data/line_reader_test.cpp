@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "failure_of.hpp"
 #include "record_reading.hpp"

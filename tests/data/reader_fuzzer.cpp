@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fatal.hpp"
-#include "console/number_parse.hpp"
+#include "base/fatal.hpp"
+#include "base/number_parse.hpp"
 #include "data/line_reader.hpp"
 #include "record_reading.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "data/line_reader.hpp"
 
 namespace verdant::testing {

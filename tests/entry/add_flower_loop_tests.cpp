@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "entry/add_flower_loop.hpp"
 #include "entry_fixture.hpp"
 

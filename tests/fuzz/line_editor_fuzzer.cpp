@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.hpp"
 #include "console/characters.hpp"
 #include "console/console.hpp"
-#include "console/fatal.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen.hpp"
 #include "fuzz_keys.hpp"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/main_loop.hpp"
+#include "base/fatal.hpp"
 #include "console/console.hpp"
-#include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "data/data_files.hpp"
 #include "data/line_format.hpp"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "search/feature_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/number_parse.hpp"
+#include "base/number_parse.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "console/fatal.hpp"
+#include "base/fatal.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "search/search_key.hpp"
+#include "base/search_key.hpp"
 
 #include <gtest/gtest.h>
 
