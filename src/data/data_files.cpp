@@ -89,14 +89,16 @@ bool IsStillNamed(int fd, const std::filesystem::path& path) {
   return open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
-// Runs a step of work on the file at path; a failure that ends it names the
-// file, for the line the program leaves on standard error.
-template <typename Step>
-decltype(auto) WorkingOn(const std::filesystem::path& path, Step&& step) {
+// Runs a step of work on a file; a failure that ends it names the file, for
+// the line the program leaves on standard error. The path is asked for only
+// then: the read loop runs a step per record, and a step may reopen the file.
+template <typename PathOf, typename Step>
+decltype(auto) WorkingOn(PathOf&& path_of, Step&& step) {
   try {
     return step();
   } catch (FatalError& failure) {
-    if (failure.File().empty()) failure.SetFile(path.filename().string());
+    if (failure.File().empty())
+      failure.SetFile(std::filesystem::path(path_of()).filename().string());
     throw;
   }
 }
@@ -144,29 +146,32 @@ void DataFiles::CloseAllFiles() { CloseDataFile(); }
 void DataFiles::CloseDataFile() {
   if (!open_) return;
   const std::unique_ptr<OpenFile> closing = std::move(open_);
-  WorkingOn(closing->path, [&] {
-    if (const int error_number = closing->Close(); error_number != 0) {
-      ReportFileError(error_number);
-    }
-  });
+  WorkingOn([&] { return closing->path; },
+            [&] {
+              if (const int error_number = closing->Close(); error_number != 0) {
+                ReportFileError(error_number);
+              }
+            });
 }
 
 void DataFiles::OpenForReading(std::string_view name) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
-  WorkingOn(path, [&] {
-    open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY), FileMode::kReading, path,
-                                       between_reads_);
-  });
+  WorkingOn([&] { return path; },
+            [&] {
+              open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY),
+                                                 FileMode::kReading, path, between_reads_);
+            });
 }
 
 void DataFiles::OpenForAppending(std::string_view name) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
-  WorkingOn(path, [&] {
-    open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags), FileMode::kAppending,
-                                       path);
-  });
+  WorkingOn([&] { return path; },
+            [&] {
+              open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags),
+                                                 FileMode::kAppending, path);
+            });
 }
 
 // An existing file is opened as for appending but without creating, and
@@ -174,56 +179,65 @@ void DataFiles::OpenForAppending(std::string_view name) {
 // file's absence is the failure the open would meet.
 void DataFiles::CheckCanAppend(std::string_view name) {
   const std::filesystem::path path = folder_ / name;
-  WorkingOn(path, [&] {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-      CloseDescriptor(OpenRegularFile(path, kAppendingFlags & ~O_CREAT));
-    } else if (errno == ENOENT) {
-      CheckCanCreate(path);
-    } else {
-      ReportOpenError(errno, path);
-    }
-  });
+  WorkingOn([&] { return path; },
+            [&] {
+              struct stat status {};
+              if (::stat(path.c_str(), &status) == 0) {
+                CloseDescriptor(OpenRegularFile(path, kAppendingFlags & ~O_CREAT));
+              } else if (errno == ENOENT) {
+                CheckCanCreate(path);
+              } else {
+                ReportOpenError(errno, path);
+              }
+            });
 }
 
 bool DataFiles::AtEndOfData() {
-  return WorkingOn(OpenPath(), [&] { return Reader().AtEndOfData(); });
+  return WorkingOn([this] { return OpenPath(); }, [&] { return ReaderAtEndOfData(); });
 }
 
 void DataFiles::ReadSortRecord(SortRecord& record) {
-  WorkingOn(OpenPath(), [&] {
-    LineReader& reader = Reader();
-    reader.ReadTextField(record.LightColorSeason);
-    record.Height = reader.ReadIntegerField();
-    reader.ReadTextField(record.Names);
-    reader.ReadTextField(record.Uses);
-    reader.ReadTextField(record.Class);
-  });
+  WorkingOn([this] { return OpenPath(); }, [&] { ReadFields(record); });
 }
 
 void DataFiles::ReadCulturalRecord(CulturalRecord& record) {
-  WorkingOn(OpenPath(), [&] {
-    LineReader& reader = Reader();
-    for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
-  });
+  WorkingOn([this] { return OpenPath(); }, [&] { ReadFields(record); });
 }
 
-void DataFiles::ReadSortRecord(SortRecordView& record, SortRecord& storage) {
+bool DataFiles::ReaderAtEndOfData() { return Reader().AtEndOfData(); }
+
+void DataFiles::NameTheOpenFile(FatalError& failure) const {
+  if (failure.File().empty()) failure.SetFile(OpenPath().filename().string());
+}
+
+void DataFiles::ReadFields(SortRecord& record) {
+  LineReader& reader = Reader();
+  reader.ReadTextField(record.LightColorSeason);
+  record.Height = reader.ReadIntegerField();
+  reader.ReadTextField(record.Names);
+  reader.ReadTextField(record.Uses);
+  reader.ReadTextField(record.Class);
+}
+
+void DataFiles::ReadFields(CulturalRecord& record) {
+  LineReader& reader = Reader();
+  for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
+}
+
+void DataFiles::ReadRecord(SortRecordView& record, SortRecord& storage) {
   using enum LineReader::FieldForm;
   static constexpr std::array kForms = {kText, kInteger, kText, kText, kText};
   std::array<std::string_view, kSortTexts<std::string_view>.size()> texts;
-  const bool in_place = WorkingOn(
-      OpenPath(), [&] { return Reader().ReadInPlace(kForms, texts.data(), &record.Height); });
-  if (in_place) {
+  if (Reader().ReadInPlace(kForms, texts.data(), &record.Height)) {
     for (std::size_t i = 0; i < texts.size(); ++i)
       record.*kSortTexts<std::string_view>[i] = texts[i];
     return;
   }
-  ReadSortRecord(storage);
+  ReadFields(storage);
   record = ViewOf(storage);
 }
 
-void DataFiles::ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& storage) {
+void DataFiles::ReadRecord(CulturalRecordView& record, CulturalRecord& storage) {
   constexpr auto& kFields = kCulturalFields<std::string_view>;
   static constexpr auto kForms = [] {
     std::array<LineReader::FieldForm, kFields.size()> forms;
@@ -231,13 +245,11 @@ void DataFiles::ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& s
     return forms;
   }();
   std::array<std::string_view, kFields.size()> texts;
-  const bool in_place =
-      WorkingOn(OpenPath(), [&] { return Reader().ReadInPlace(kForms, texts.data(), nullptr); });
-  if (in_place) {
+  if (Reader().ReadInPlace(kForms, texts.data(), nullptr)) {
     for (std::size_t i = 0; i < texts.size(); ++i) record.*kFields[i] = texts[i];
     return;
   }
-  ReadCulturalRecord(storage);
+  ReadFields(storage);
   record = ViewOf(storage);
 }
 
@@ -256,14 +268,14 @@ CulturalRecord DataFiles::ReadCulturalRecord() {
 void DataFiles::AppendSortRecord(const SortRecord& record) {
   const std::array<LineField, 5> fields = {record.LightColorSeason, record.Height, record.Names,
                                            record.Uses, record.Class};
-  WorkingOn(OpenPath(), [&] { WriteRecordLine(AppendingDescriptor(), fields); });
+  WorkingOn([this] { return OpenPath(); }, [&] { WriteRecordLine(AppendingDescriptor(), fields); });
 }
 
 void DataFiles::AppendCulturalRecord(const CulturalRecord& record) {
   constexpr auto& kFields = kCulturalFields<std::string>;
   std::array<LineField, kFields.size()> fields;
   for (std::size_t i = 0; i < kFields.size(); ++i) fields[i] = record.*kFields[i];
-  WorkingOn(OpenPath(), [&] { WriteRecordLine(AppendingDescriptor(), fields); });
+  WorkingOn([this] { return OpenPath(); }, [&] { WriteRecordLine(AppendingDescriptor(), fields); });
 }
 
 // No file open: a failure then names none.

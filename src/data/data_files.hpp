@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/fatal.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
@@ -46,34 +47,49 @@ class DataFiles {
 
   // The read loop: hands every record up to the end of data to visit, in file
   // order, one at a time, as a view valid during the visit. The file stays
-  // open afterwards.
+  // open afterwards. A failure of the reading names the file; one raised by
+  // the visit does not.
   template <typename Visit>
   void ForEachSortRecord(Visit&& visit) {
-    SortRecord storage;
-    SortRecordView record;
-    while (!AtEndOfData()) {
-      ReadSortRecord(record, storage);
-      visit(static_cast<const SortRecordView&>(record));
-    }
+    ReadLoop<SortRecord, SortRecordView>(visit);
   }
   template <typename Visit>
   void ForEachCulturalRecord(Visit&& visit) {
-    CulturalRecord storage;
-    CulturalRecordView record;
-    while (!AtEndOfData()) {
-      ReadCulturalRecord(record, storage);
-      visit(static_cast<const CulturalRecordView&>(record));
-    }
+    ReadLoop<CulturalRecord, CulturalRecordView>(visit);
   }
 
  private:
   struct OpenFile;
   LineReader& Reader();
   std::filesystem::path OpenPath() const;
+  bool ReaderAtEndOfData();
+  // Names the open file in a failure that names none yet.
+  void NameTheOpenFile(FatalError& failure) const;
+  // One handler around the whole loop, not one a record: the loop costs
+  // nothing more while nothing fails.
+  template <typename Record, typename View, typename Visit>
+  void ReadLoop(Visit& visit) {
+    Record storage;
+    View record;
+    bool visiting = false;
+    try {
+      while (!ReaderAtEndOfData()) {
+        ReadRecord(record, storage);
+        visiting = true;
+        visit(static_cast<const View&>(record));
+        visiting = false;
+      }
+    } catch (FatalError& failure) {
+      if (!visiting) NameTheOpenFile(failure);
+      throw;
+    }
+  }
   // Reads the next record where it lies in the read buffer when it can,
   // else into storage; record views the one or the other.
-  void ReadSortRecord(SortRecordView& record, SortRecord& storage);
-  void ReadCulturalRecord(CulturalRecordView& record, CulturalRecord& storage);
+  void ReadRecord(SortRecordView& record, SortRecord& storage);
+  void ReadRecord(CulturalRecordView& record, CulturalRecord& storage);
+  void ReadFields(SortRecord& record);
+  void ReadFields(CulturalRecord& record);
   int AppendingDescriptor();
 
   std::filesystem::path folder_;

@@ -143,8 +143,16 @@ class PtyProgram:
                 self.output += chunk
                 self._screen.feed(chunk)
 
+    def everything_shown(self, timeout: float = 10.0) -> bytes:
+        """Every byte the program wrote, once it has ended: the bytes still
+        in the terminal when it exited are read first."""
+        self.wait(timeout)
+        if self._reader.is_alive():
+            self._reader.join(timeout)
+        return self.shown()
+
     def shown(self) -> bytes:
-        """Every byte the program has written."""
+        """Every byte the program has written so far."""
         with self._lock:
             return bytes(self.output)
 

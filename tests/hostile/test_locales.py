@@ -159,7 +159,7 @@ class EightBitLocaleTest(LocaleTestCase):
         self.wait_for(program, latin1, lambda s: "8  Quit to DOS" in s.text())
         program.type(b"8")
         self.assertEqual(program.wait(PATIENCE), 0)
-        output = program.shown()
+        output = program.everything_shown()
         self.assertEqual(EightBitScreen(output, latin1).problems, [])
         self.assertFalse(output.endswith(b"\r\n"), "Quit hands back where the closing screen ends")
         self.assertTrue(output.endswith(b"\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h"), "ASCII and the settings back")
@@ -234,7 +234,7 @@ class StopSignalTest(LocaleTestCase):
                     self.wait_for(program, False, lambda s: "8  Quit to DOS" in s.text())
                     program.kill(signal_number)
                     self.assertEqual(program.wait(PATIENCE), SIGNAL_STATUS_BASE + signal_number)
-                    output = program.shown()
+                    output = program.everything_shown()
                     self.assertRegex(output[-80:], HAND_BACK_AFTER_A_SIGNAL, "row 25, the colours reset, then CR LF")
                     utf8 = not env
                     self.assertEqual("█".encode() in output, utf8, "█ as UTF-8 in a UTF-8 locale only")

@@ -95,7 +95,9 @@ class LongScanTest(unittest.TestCase):
                 program = self.start_scan()
                 program.kill(signal_number)
                 self.assertEqual(program.wait(timeout=PROMPTLY), SIGNAL_STATUS_BASE + signal_number)
-                self.assertTrue(program.shown().endswith(TERMINAL_HANDED_BACK), "the terminal was not handed back")
+                self.assertTrue(
+                    program.everything_shown().endswith(TERMINAL_HANDED_BACK), "the terminal was not handed back"
+                )
                 program.close()
                 record(HOSTILE_TERMINAL)
 
@@ -117,7 +119,7 @@ class LongScanTest(unittest.TestCase):
         program = self.start_scan(matches=1)
         program.type(b"\r8")
         self.assertEqual(program.wait(timeout=30), 0)
-        self.assertIn("TULIP 1 / Tulipa", program.shown().decode("utf-8", "replace"))
+        self.assertIn("TULIP 1 / Tulipa", program.everything_shown().decode("utf-8", "replace"))
         record(HOSTILE_TERMINAL)
 
 
