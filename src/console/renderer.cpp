@@ -196,12 +196,7 @@ std::string Renderer::FarewellOnAFreshLine() {
 }
 
 std::string Renderer::Suspension() {
-  std::string out;
-  MoveTo(out, Position{kScreenRows, 1});
-  SelectAsciiAfresh(out);
-  out += kResetTerminal;
-  out += kFreshLine;
-  ForgetTerminalState();
+  std::string out = FarewellOnAFreshLine();
   full_repaint_ = true;
   return out;
 }
