@@ -111,6 +111,13 @@ std::string_view UsageText() { return kUsage; }
 
 std::string VersionLine() { return std::string(kProgramName) + " " + VERDANT_VERSION; }
 
+std::filesystem::path WholeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path whole = std::filesystem::absolute(folder, error).lexically_normal();
+  if (whole.filename().empty()) whole = whole.parent_path();
+  return whole;
+}
+
 std::string DataFolderProblem(const std::filesystem::path& folder) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);

@@ -41,4 +41,8 @@ std::string VersionLine();
 // Why the data folder cannot be used ("DIR: no such folder"), or empty.
 std::string DataFolderProblem(const std::filesystem::path& folder);
 
+// The folder as a message names it for the user: whole, without a "." at
+// its end.
+std::filesystem::path WholeFolder(const std::filesystem::path& folder);
+
 }  // namespace verdant

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/command_line.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
@@ -38,14 +39,6 @@ std::optional<std::string> Contents(const fs::path& file) {
   std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return std::nullopt;
   return contents;
-}
-
-// The folder as the user will look for it: whole, without a "." at its end.
-fs::path Whole(const fs::path& folder) {
-  std::error_code error;
-  fs::path whole = fs::absolute(folder, error).lexically_normal();
-  if (whole.filename().empty()) whole = whole.parent_path();
-  return whole;
 }
 
 // Writes a new file of that name, or fails with EEXIST when there is one:
@@ -90,7 +83,7 @@ int CopySampleInto(const fs::path& sample, const fs::path& folder, std::ostream&
         << "\n";
     return kExitFailed;
   }
-  const fs::path where = Whole(folder);
+  const fs::path where = WholeFolder(folder);
   for (const std::string_view name : kDataFileNames) {
     const std::optional<std::string> contents = Contents(sample / name);
     if (!contents) {

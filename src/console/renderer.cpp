@@ -195,12 +195,6 @@ std::string Renderer::FarewellOnAFreshLine() {
   return out;
 }
 
-std::string Renderer::Suspension() {
-  std::string out = FarewellOnAFreshLine();
-  full_repaint_ = true;
-  return out;
-}
-
 std::string_view Renderer::ResetSequence(TerminalCharset charset) {
   return charset == TerminalCharset::Utf8 ? kResetTerminal : kResetEightBitTerminal;
 }

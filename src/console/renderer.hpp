@@ -43,14 +43,10 @@ class Renderer {
   // shown in the terminal's default shape, colours and line wrap as the
   // shell expects them. What was drawn stays on the terminal.
   std::string Farewell(const Screen& screen);
-  // Farewell for an end the user did not ask for (a stop signal): the
-  // cursor on a fresh line below the drawing, so that the shell's prompt
-  // does not land in the middle of it.
+  // Farewell for an end or a stop the user did not ask for here (a stop
+  // signal, Ctrl+Z): the cursor on a fresh line below the drawing, so that
+  // the shell's prompt does not land in the middle of it.
   std::string FarewellOnAFreshLine();
-  // Hands the terminal to the shell while the program is stopped: the
-  // cursor on a fresh line below the drawing, and the settings of Farewell.
-  // The next paint repaints in full.
-  std::string Suspension();
   // The terminal settings of Farewell as a fixed text, for code that cannot
   // build one (a crash handler). It leaves the cursor where it is.
   static std::string_view ResetSequence(TerminalCharset charset = TerminalCharset::Utf8);

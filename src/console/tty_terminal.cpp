@@ -320,7 +320,7 @@ void TtyTerminal::Restore() noexcept {
   try {
     // The last paint and the settings for the shell in one write: the
     // program's end is that much sooner.
-    const std::string last = g_shared.stop_signal != 0 ? HandBackAfterAStopSignal()
+    const std::string last = g_shared.stop_signal != 0 ? HandBackOnAFreshLine()
                              : too_small_              ? std::string(g_shared.reset_sequence)
                                                        : LastPaintAndFarewell();
     // Ended by a signal, the program waits only so long for a terminal
@@ -343,10 +343,10 @@ std::string TtyTerminal::LastPaintAndFarewell() {
   return out;
 }
 
-// A stop signal ends the program where the user did not choose to end it:
-// the shell's prompt then starts on a fresh line below the drawing (or
-// below the notice), never inside it.
-std::string TtyTerminal::HandBackAfterAStopSignal() {
+// A stop signal or a suspension hands the terminal over where the user did
+// not choose to end: the shell's prompt then starts on a fresh line below
+// the drawing (or below the notice), never inside it.
+std::string TtyTerminal::HandBackOnAFreshLine() {
   std::string out =
       too_small_ ? std::string() : renderer_.Paint(screen_, std::exchange(bells_pending_, 0));
   out += renderer_.FarewellOnAFreshLine();
@@ -446,10 +446,7 @@ void TtyTerminal::ActOnSignals() {
 void TtyTerminal::Suspend() {
   g_shared.suspend = 0;
   if (restored_) return;
-  // A terminal too small for the screen shows the notice, not the screen.
-  const std::string screen_now =
-      too_small_ ? std::string() : renderer_.Paint(screen_, std::exchange(bells_pending_, 0));
-  Write(screen_now + renderer_.Suspension());
+  Write(HandBackOnAFreshLine());
   tcsetattr(input_fd_, TCSANOW, &saved_termios_);
 
   struct sigaction stop_now {};
@@ -469,7 +466,7 @@ void TtyTerminal::Suspend() {
   const termios raw = RawModeOf(saved_termios_);
   tcsetattr(input_fd_, TCSANOW, &raw);
   g_shared.continued = 0;
-  FitToTerminalSize();
+  FitToTerminalSize();  // and the whole screen again, as the shell may have drawn over it
 }
 
 // While the notice hides the screen a key would act on something the user

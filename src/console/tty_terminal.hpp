@@ -78,7 +78,7 @@ class TtyTerminal : public Terminal {
 
   void EnterRawMode();
   std::string LastPaintAndFarewell();
-  std::string HandBackAfterAStopSignal();
+  std::string HandBackOnAFreshLine();
   void ActOnSignals();
   void Suspend();
   void FitToTerminalSize();
