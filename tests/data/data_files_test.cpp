@@ -21,7 +21,7 @@
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
 #include "failure_of.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {

@@ -18,7 +18,7 @@
 #include "data/file_errors.hpp"
 #include "failure_of.hpp"
 #include "record_reading.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {

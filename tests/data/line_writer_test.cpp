@@ -12,7 +12,7 @@
 #include "data/data_files.hpp"
 #include "data/file_errors.hpp"
 #include "failure_of.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {

@@ -15,7 +15,7 @@
 #include "data/data_files.hpp"
 #include "data/line_reader.hpp"
 #include "record_reading.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "data/data_files.hpp"
 #include "data/line_writer.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {

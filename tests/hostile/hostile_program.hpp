@@ -20,7 +20,7 @@
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
 #include "data/data_files.hpp"
-#include "data/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace verdant::testing {

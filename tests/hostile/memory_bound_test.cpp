@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "data/records.hpp"
-#include "data/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "memory_probe.hpp"
 #include "reliability_log.hpp"
 
