@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "query/queries.hpp"
 #include "screen_parts/search_window.hpp"
 #include "search/number_field.hpp"
 #include "search/selection_list.hpp"
@@ -12,8 +13,6 @@ namespace {
 constexpr int kHeightWindowVariant = 4;
 constexpr int kLowColumn = 35;
 constexpr int kHighColumn = 39;
-constexpr int kLowestHeight = 1;
-constexpr int kHighestHeight = 99;
 constexpr int kHeightDigits = 2;
 
 // A number as the title shows it: a sign position (blank or minus), then the
@@ -35,16 +34,16 @@ void HeightSearch(Console& console, DataFiles& files) {
   files.CloseAllFiles();
   files.OpenForReading(kSortFileName);
   SearchWindow(console, kHeightWindowVariant);
-  const int low = NumberField(console, kSearchAnswerRow, kLowColumn, kLowestHeight, kHighestHeight,
-                              kHeightDigits);
-  const int high =
-      NumberField(console, kSearchAnswerRow, kHighColumn, low, kHighestHeight, kHeightDigits);
+  const int low = NumberField(console, kSearchAnswerRow, kLowColumn, HeightRange::kLowest,
+                              HeightRange::kHighest, kHeightDigits);
+  const int high = NumberField(console, kSearchAnswerRow, kHighColumn, low, HeightRange::kHighest,
+                               kHeightDigits);
+  const HeightRange range{low, high};
 
   ClassTally tally;
-  SelectionHeader(console, tally, RangeTitle(low, high));
-  files.ForEachSortRecord([&](const SortRecordView& record) {
-    if (low <= record.Height && record.Height <= high) SelectionRow(console, record, tally);
-  });
+  SelectionHeader(console, tally, RangeTitle(range.low, range.high));
+  ForEachMatch(files, range,
+               [&](const SortRecordView& record) { SelectionRow(console, record, tally); });
   SelectionTallies(console, tally);
 }
 

@@ -1,24 +1,23 @@
 #include "search/text_search.hpp"
 
-#include <array>
 #include <string>
 
-#include "base/search_key.hpp"
+#include "query/queries.hpp"
 #include "screen_parts/search_window.hpp"
 #include "search/selection_list.hpp"
 
 namespace verdant {
 namespace {
 
-// The field each choice tests; the choice is also its search window variant.
-constexpr std::array<std::string_view SortRecordView::*, 3> kTestedFields{
-    &SortRecordView::Names, &SortRecordView::Uses, &SortRecordView::LightColorSeason};
+// Choices 1 to 3 in order; the choice is also its search window variant.
+constexpr SortTextField kTestedFields[] = {SortTextField::kNames, SortTextField::kUses,
+                                           SortTextField::kLightColorSeason};
+constexpr int kTextChoices = static_cast<int>(std::size(kTestedFields));
 
 }  // namespace
 
 void TextSearch(Console& console, DataFiles& files, int choice) {
-  if (choice < 1 || choice > static_cast<int>(kTestedFields.size())) return;
-  const auto tested_field = kTestedFields[static_cast<std::size_t>(choice - 1)];
+  if (choice < 1 || choice > kTextChoices) return;
 
   files.CloseAllFiles();
   files.OpenForReading(kSortFileName);
@@ -26,12 +25,11 @@ void TextSearch(Console& console, DataFiles& files, int choice) {
   const std::string search_text = ReadSearchText(console);
   if (search_text.empty()) return;
 
-  SearchKey key(search_text);
+  const SortTextQuery query(kTestedFields[choice - 1], search_text);
   ClassTally tally;
-  SelectionHeader(console, tally, std::string(kSearchTitleStart) + key.Text());
-  files.ForEachSortRecord([&](const SortRecordView& record) {
-    if (key.FoundIn(record.*tested_field)) SelectionRow(console, record, tally);
-  });
+  SelectionHeader(console, tally, std::string(kSearchTitleStart) + query.Key());
+  ForEachMatch(files, query,
+               [&](const SortRecordView& record) { SelectionRow(console, record, tally); });
   SelectionTallies(console, tally);
 }
 

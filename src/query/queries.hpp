@@ -1,0 +1,89 @@
+// What menu choices 1 to 6 find in the flower files, apart from how it is
+// shown. The screens and the commands for scripts ask these same queries
+// through the same read loop, so they find the same records in the same
+// order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "base/search_key.hpp"
+#include "data/data_files.hpp"
+#include "data/records.hpp"
+
+namespace verdant {
+
+// Choices 1, 2 and 3: the sort record's field that each tests.
+enum class SortTextField { kNames, kUses, kLightColorSeason };
+
+// A text found in one field of the sort records, a to z folded.
+class SortTextQuery {
+ public:
+  using Record = SortRecordView;
+  SortTextQuery(SortTextField field, std::string_view text);
+
+  // The text as the list's title shows it: folded.
+  const std::string& Key() const { return key_.Text(); }
+  bool Matches(const SortRecordView& record) const { return key_.FoundIn(record.*field_); }
+
+ private:
+  std::string_view SortRecordView::*field_;
+  SearchKey key_;
+};
+
+// Choice 4: the plants whose Height lies from low to high, both included.
+struct HeightRange {
+  using Record = SortRecordView;
+  // The bounds either end may take.
+  static constexpr int kLowest = 1;
+  static constexpr int kHighest = 99;
+  static bool Valid(int low, int high) { return kLowest <= low && low <= high && high <= kHighest; }
+
+  int low;
+  int high;
+  bool Matches(const SortRecordView& record) const {
+    return low <= record.Height && record.Height <= high;
+  }
+};
+
+// Choice 5: a text found in the common name of the cultural records.
+class CommonNameQuery {
+ public:
+  using Record = CulturalRecordView;
+  explicit CommonNameQuery(std::string_view text) : key_(text) {}
+
+  const std::string& Key() const { return key_.Text(); }
+  bool Matches(const CulturalRecordView& record) const { return key_.FoundIn(record.CommonName); }
+
+ private:
+  SearchKey key_;
+};
+
+// Choice 6: every cultural record.
+struct EveryCulturalRecord {
+  using Record = CulturalRecordView;
+  bool Matches(const CulturalRecordView& /*record*/) const { return true; }
+};
+
+// The file a query reads.
+template <typename Query>
+constexpr std::string_view FileOf() {
+  return std::is_same_v<typename Query::Record, SortRecordView> ? kSortFileName : kCulturalFileName;
+}
+
+// Hands every record of the open file that the query matches to visit, in
+// file order, as the read loop hands them out.
+template <typename Query, typename Visit>
+void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
+  const auto visit_match = [&](const typename Query::Record& record) {
+    if (query.Matches(record)) visit(record);
+  };
+  if constexpr (std::is_same_v<typename Query::Record, SortRecordView>) {
+    files.ForEachSortRecord(visit_match);
+  } else {
+    files.ForEachCulturalRecord(visit_match);
+  }
+}
+
+}  // namespace verdant
