@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "commands/script_commands.hpp"
+
 namespace verdant {
 namespace {
 
@@ -13,17 +15,28 @@ constexpr std::string_view kInitCommand = "init";
 constexpr std::string_view kUsage =
     "Usage: verdant [-C DIR]\n"
     "       verdant [-C DIR] init [FOLDER]\n"
+    "       verdant [-C DIR] [--format=FORMAT] search name|uses|light TEXT\n"
+    "       verdant [-C DIR] [--format=FORMAT] search height LOW HIGH\n"
+    "       verdant [-C DIR] [--format=FORMAT] show TEXT\n"
+    "       verdant [-C DIR] [--format=FORMAT] list\n"
     "A gardener's reference database of flowering plants, shown full screen in an\n"
     "80 x 25 terminal, on the files bulbs.dat and bulbs2.dat of the data folder.\n"
     "\n"
     "Options:\n"
-    "  -C, --data=DIR  use the data files in DIR (default: the current folder)\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n"
+    "  -C, --data=DIR       use the data files in DIR (default: the current folder)\n"
+    "      --format=FORMAT  print records as tsv (the default), csv or json\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
     "\n"
     "Commands:\n"
-    "  init [FOLDER]   copy the sample database into FOLDER (default: the data\n"
-    "                  folder), creating it; a data file already there is kept\n"
+    "  init [FOLDER]        copy the sample database into FOLDER (default: the data\n"
+    "                       folder), creating it; a data file already there is kept\n"
+    "  search name TEXT     the plants menu choice 1 lists for TEXT; search uses and\n"
+    "                       search light those of choices 2 and 3\n"
+    "  search height LOW HIGH\n"
+    "                       the plants choice 4 lists, LOW and HIGH from 1 to 99\n"
+    "  show TEXT            the growing notes choice 5 shows for TEXT\n"
+    "  list                 every plant's growing notes, as choice 6 lists them\n"
     "\n"
     "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
     "report; 2 for a usage error, a data folder that cannot be used, or when\n"
@@ -33,10 +46,12 @@ constexpr std::string_view kUsage =
 
 // The leading colon: a missing folder is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hVC:";
+constexpr int kFormatOption = 256;  // a long option alone
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"data", required_argument, nullptr, 'C'},
+    {"format", required_argument, nullptr, kFormatOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -71,6 +86,7 @@ class GetoptArguments {
 
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
+  bool format_given = false;
   GetoptArguments getopt_arguments(arguments);
   char** argv = getopt_arguments.Vector();
   for (;;) {
@@ -87,13 +103,27 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
       case 'C':
         invocation.data_folder = optarg;
         break;
+      case kFormatOption:
+        if (const auto format = OutputFormatNamed(optarg)) {
+          invocation.format = *format;
+          format_given = true;
+          break;
+        }
+        return UsageError{"unknown format '" + std::string(optarg) + "' (tsv, csv or json)"};
       case ':':
-        return UsageError{"option " + OptionAsTyped(argv[optind - 1], optopt) + " needs a folder"};
+        return UsageError{"option " + OptionAsTyped(argv[optind - 1], optopt) + " needs " +
+                          (optopt == kFormatOption ? "a format" : "a folder")};
       default:
         return UsageError{"unknown option " + OptionAsTyped(argv[optind - 1], optopt)};
     }
   }
   std::vector<std::string_view> operands(argv + optind, argv + getopt_arguments.Count());
+  if (!operands.empty() && IsScriptCommand(operands.front())) {
+    invocation.action = Invocation::Action::kCommand;
+    invocation.command.assign(operands.begin(), operands.end());
+    return invocation;
+  }
+  if (format_given) return UsageError{"option --format is for search, show and list"};
   if (operands.empty()) return invocation;
   if (operands.front() != kInitCommand) {
     return UsageError{"unexpected argument '" + std::string(operands.front()) + "'"};

@@ -8,18 +8,24 @@
 #include <variant>
 #include <vector>
 
+#include "commands/record_output.hpp"
+
 namespace verdant {
 
 // Exit status of a usage error, as grep, diff and ls give.
 inline constexpr int kExitUsage = 2;
 
 struct Invocation {
-  enum class Action { kRun, kHelp, kVersion, kInit };
+  enum class Action { kRun, kHelp, kVersion, kInit, kCommand };
   Action action = Action::kRun;
   // Where the data files are: -C DIR, else the current folder.
   std::filesystem::path data_folder = ".";
   // For init: the folder named after it, else the data folder.
   std::filesystem::path init_folder;
+  // For a command for scripts: its name and operands, and the format of
+  // its output (--format).
+  std::vector<std::string> command;
+  OutputFormat format = OutputFormat::kTsv;
 };
 
 // A command line that asks for nothing the program does: what is wrong
@@ -28,8 +34,10 @@ struct UsageError {
   std::string problem;
 };
 
-// GNU style: -h/--help, -V/--version, -C DIR/--data=DIR/--data DIR, "--"
-// ending the options; the command init with an optional folder.
+// GNU style: -h/--help, -V/--version, -C DIR/--data=DIR/--data DIR,
+// --format=FORMAT for the commands for scripts, "--" ending the options;
+// the command init with an optional folder, or a command for scripts with
+// its operands (checked by the command itself).
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage, for --help and after a usage error.

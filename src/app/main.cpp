@@ -19,6 +19,7 @@
 #include "app/main_loop.hpp"
 #include "app/sample_database.hpp"
 #include "base/fatal.hpp"
+#include "commands/script_commands.hpp"
 #include "console/console.hpp"
 #include "console/screen.hpp"
 #include "console/tty_terminal.hpp"
@@ -91,6 +92,25 @@ int Init(const std::filesystem::path& folder, const char* invoked_as) {
   return verdant::CopySampleInto(sample, folder, std::cout, std::cerr);
 }
 
+// A command for scripts: no terminal, the answer on standard output.
+int RunCommand(const verdant::Invocation& invocation) {
+  std::setlocale(LC_CTYPE, "");
+  const auto parsed = verdant::ParseScriptCommand(invocation.command, invocation.format,
+                                                  verdant::CharsetForCodeset(nl_langinfo(CODESET)));
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::cerr << "verdant: " << *problem << "\n" << verdant::UsageText();
+    return verdant::kExitUsage;
+  }
+  if (const std::string problem = verdant::DataFolderProblem(invocation.data_folder);
+      !problem.empty()) {
+    std::cerr << "verdant: " << problem << "\n";
+    return verdant::kExitUsage;
+  }
+  std::ios::sync_with_stdio(false);
+  return verdant::RunScriptCommand(std::get<verdant::ScriptCommand>(parsed), invocation.data_folder,
+                                   std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +129,8 @@ int main(int argc, char** argv) {
       return kExitDone;
     case verdant::Invocation::Action::kInit:
       return Init(invocation.init_folder, argv[0]);
+    case verdant::Invocation::Action::kCommand:
+      return RunCommand(invocation);
     case verdant::Invocation::Action::kRun:
       break;
   }

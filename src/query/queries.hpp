@@ -72,18 +72,23 @@ constexpr std::string_view FileOf() {
   return std::is_same_v<typename Query::Record, SortRecordView> ? kSortFileName : kCulturalFileName;
 }
 
-// Hands every record of the open file that the query matches to visit, in
+// Hands every record of the open file of the query's kind to visit, in
 // file order, as the read loop hands them out.
 template <typename Query, typename Visit>
-void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
-  const auto visit_match = [&](const typename Query::Record& record) {
-    if (query.Matches(record)) visit(record);
-  };
+void ForEachRecordOf(DataFiles& files, Visit&& visit) {
   if constexpr (std::is_same_v<typename Query::Record, SortRecordView>) {
-    files.ForEachSortRecord(visit_match);
+    files.ForEachSortRecord(visit);
   } else {
-    files.ForEachCulturalRecord(visit_match);
+    files.ForEachCulturalRecord(visit);
   }
+}
+
+// Hands every record of the open file that the query matches to visit.
+template <typename Query, typename Visit>
+void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
+  ForEachRecordOf<Query>(files, [&](const typename Query::Record& record) {
+    if (query.Matches(record)) visit(record);
+  });
 }
 
 }  // namespace verdant

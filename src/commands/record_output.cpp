@@ -1,0 +1,188 @@
+#include "commands/record_output.hpp"
+
+#include <array>
+
+#include "console/cp437.hpp"
+
+namespace verdant {
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+
+struct NamedFormat {
+  std::string_view name;
+  OutputFormat format;
+};
+constexpr std::array<NamedFormat, 3> kFormats{{
+    {"tsv", OutputFormat::kTsv},
+    {"csv", OutputFormat::kCsv},
+    {"json", OutputFormat::kJson},
+}};
+
+// Tabs and line ends stay themselves, for the format to escape or quote;
+// every other byte becomes the UTF-8 of the glyph the screen shows for it,
+// so no byte of a file acts on a terminal the output reaches.
+void AppendUtf8(std::string& out, std::uint8_t byte) {
+  if (byte == kTab || byte == kLineFeed || byte == kCarriageReturn) {
+    out.push_back(static_cast<char>(byte));
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out += cp437::Utf8(byte);
+  }
+}
+
+// The text in UTF-8, each tab, line end and backslash written as \t, \n,
+// \r or \\, as tab-separated values take them.
+void AppendTsvText(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case kTab:
+        out += "\\t";
+        break;
+      case kLineFeed:
+        out += "\\n";
+        break;
+      case kCarriageReturn:
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        AppendUtf8(out, static_cast<std::uint8_t>(c));
+    }
+  }
+}
+
+// Quoted, with quotes doubled, when the text holds a comma, a quote or a
+// line end; as it is otherwise.
+void AppendCsvText(std::string& out, std::string_view text) {
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (quoted) out.push_back('"');
+  for (const char c : text) {
+    if (c == '"') out.push_back('"');
+    AppendUtf8(out, static_cast<std::uint8_t>(c));
+  }
+  if (quoted) out.push_back('"');
+}
+
+void AppendJsonText(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case kTab:
+        out += "\\t";
+        break;
+      case kLineFeed:
+        out += "\\n";
+        break;
+      case kCarriageReturn:
+        out += "\\r";
+        break;
+      default:
+        AppendUtf8(out, static_cast<std::uint8_t>(c));
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendField(std::string& out, const PrintedField& field,
+                 void (*append_text)(std::string&, std::string_view)) {
+  if (field.number) {
+    out += std::to_string(*field.number);
+  } else {
+    append_text(out, field.text);
+  }
+}
+
+}  // namespace
+
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
+  for (const NamedFormat& format : kFormats) {
+    if (format.name == name) return format.format;
+  }
+  return std::nullopt;
+}
+
+RecordPrinter::RecordPrinter(std::ostream& out, OutputFormat format,
+                             std::span<const std::string_view> names)
+    : out_(out), format_(format), names_(names) {}
+
+void RecordPrinter::Header() {
+  started_ = true;
+  if (format_ == OutputFormat::kJson) {
+    out_ << '[';
+    return;
+  }
+  const char separator = format_ == OutputFormat::kTsv ? kTab : ',';
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (i > 0) out_ << separator;
+    out_ << names_[i];
+  }
+  out_ << (format_ == OutputFormat::kTsv ? "\n" : "\r\n");
+}
+
+void RecordPrinter::Row(std::span<const PrintedField> fields) {
+  if (!started_) Header();
+  const bool first = !any_row_;
+  any_row_ = true;
+  scratch_.clear();
+  switch (format_) {
+    case OutputFormat::kTsv:
+      TsvRow(fields);
+      break;
+    case OutputFormat::kCsv:
+      CsvRow(fields);
+      break;
+    case OutputFormat::kJson:
+      if (!first) scratch_ += ",";
+      JsonRow(fields);
+      break;
+  }
+  out_ << scratch_;
+}
+
+void RecordPrinter::TsvRow(std::span<const PrintedField> fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) scratch_.push_back(kTab);
+    AppendField(scratch_, fields[i], AppendTsvText);
+  }
+  scratch_.push_back(kLineFeed);
+}
+
+// RFC 4180 ends its lines with CR LF.
+void RecordPrinter::CsvRow(std::span<const PrintedField> fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) scratch_.push_back(',');
+    AppendField(scratch_, fields[i], AppendCsvText);
+  }
+  scratch_ += "\r\n";
+}
+
+void RecordPrinter::JsonRow(std::span<const PrintedField> fields) {
+  scratch_ += "\n{";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) scratch_.push_back(',');
+    AppendJsonText(scratch_, fields[i].name);
+    scratch_.push_back(':');
+    AppendField(scratch_, fields[i], AppendJsonText);
+  }
+  scratch_.push_back('}');
+}
+
+void RecordPrinter::Finish() {
+  if (!started_) Header();
+  if (format_ == OutputFormat::kJson) out_ << (any_row_ ? "\n]\n" : "]\n");
+  out_.flush();
+}
+
+}  // namespace verdant

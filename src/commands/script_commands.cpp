@@ -1,0 +1,241 @@
+#include "commands/script_commands.hpp"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <optional>
+
+#include "base/fatal.hpp"
+#include "console/cp437.hpp"
+#include "data/data_files.hpp"
+
+namespace verdant {
+namespace {
+
+struct NamedField {
+  std::string_view name;
+  SortTextField field;
+};
+constexpr std::array<NamedField, 3> kSearchFields{{
+    {"name", SortTextField::kNames},
+    {"uses", SortTextField::kUses},
+    {"light", SortTextField::kLightColorSeason},
+}};
+constexpr std::string_view kHeightSearch = "height";
+constexpr std::string_view kNoCp437Byte = "the TEXT holds a character that code page 437 has not";
+constexpr std::string_view kSearchUsage =
+    "search needs name, uses or light and a TEXT, or height LOW HIGH";
+
+constexpr int kExitDone = 0;
+constexpr int kExitFatal = 1;
+
+// Rows found during a long scan reach a pipe at this pace at the latest.
+constexpr std::chrono::milliseconds kFlushInterval{50};
+
+// The sort record's fields as printed, in file order.
+constexpr std::array<std::string_view, 5> kSortFieldNames{"LightColorSeason", "Height", "Names",
+                                                          "Uses", "Class"};
+constexpr std::array<std::string_view, 15> kCulturalFieldNames{
+    "CommonName",   "ReferTo",      "BotanicalName", "Class",     "Sowing1",
+    "Sowing2",      "Germination",  "Transplanting", "Soil",      "Propagation1",
+    "Propagation2", "Propagation3", "Comments1",     "Comments2", "Comments3"};
+
+// One UTF-8 character from the front of text, or none for a broken one.
+std::optional<char32_t> TakeUtf8(std::string_view& text) {
+  const auto lead = static_cast<std::uint8_t>(text.front());
+  const std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 0;
+  if (length == 0 || length > text.size() || lead >= 0xF8) return std::nullopt;
+  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  text.remove_prefix(length);
+  return code_point;
+}
+
+// The text as it would be typed into a prompt: each character as its code
+// page 437 byte, or none when a character has none.
+std::optional<std::string> Cp437Text(std::string_view text, TerminalCharset charset) {
+  std::string bytes;
+  while (!text.empty()) {
+    std::optional<std::uint8_t> byte;
+    if (charset == TerminalCharset::Utf8) {
+      if (const auto code_point = TakeUtf8(text)) byte = cp437::FromUnicode(*code_point);
+    } else {
+      const auto typed = static_cast<std::uint8_t>(text.front());
+      text.remove_prefix(1);
+      byte = typed < 0x80 ? cp437::FromUnicode(typed) : TypedHighByte(charset, typed);
+    }
+    if (!byte) return std::nullopt;
+    bytes.push_back(static_cast<char>(*byte));
+  }
+  return bytes;
+}
+
+// A whole number written in digits alone, within the bounds a height takes.
+std::optional<int> HeightBound(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || text.front() == '-' || error != std::errc() ||
+      end != text.data() + text.size() || value < HeightRange::kLowest ||
+      value > HeightRange::kHighest) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string> operands,
+                                                     ScriptCommand command,
+                                                     TerminalCharset charset) {
+  if (operands.size() == 3 && operands[0] == kHeightSearch) {
+    const auto low = HeightBound(operands[1]);
+    const auto high = HeightBound(operands[2]);
+    if (!low || !high || *low > *high) {
+      return std::string("search height needs whole numbers LOW and HIGH from ") +
+             std::to_string(HeightRange::kLowest) + " to " + std::to_string(HeightRange::kHighest) +
+             ", LOW no greater than HIGH";
+    }
+    command.kind = ScriptCommand::Kind::kSearchHeight;
+    command.heights = {*low, *high};
+    return command;
+  }
+  for (const NamedField& field : kSearchFields) {
+    if (operands.size() == 2 && operands[0] == field.name) {
+      const auto text = Cp437Text(operands[1], charset);
+      if (!text) return std::string(kNoCp437Byte);
+      command.kind = ScriptCommand::Kind::kSearchText;
+      command.field = field.field;
+      command.text = *text;
+      return command;
+    }
+  }
+  return std::string(kSearchUsage);
+}
+
+// Shows the output to a pipe now and then during a long scan.
+class PacedFlush {
+ public:
+  explicit PacedFlush(std::ostream& out) : out_(out) {}
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kFlushInterval) return;
+    last_ = now;
+    out_.flush();
+  }
+
+ private:
+  std::ostream& out_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+void PrintRecord(RecordPrinter& printer, const SortRecordView& record) {
+  const std::array<PrintedField, 5> fields{{
+      {kSortFieldNames[0], record.LightColorSeason, std::nullopt},
+      {kSortFieldNames[1], {}, record.Height},
+      {kSortFieldNames[2], record.Names, std::nullopt},
+      {kSortFieldNames[3], record.Uses, std::nullopt},
+      {kSortFieldNames[4], record.Class, std::nullopt},
+  }};
+  printer.Row(fields);
+}
+
+void PrintRecord(RecordPrinter& printer, const CulturalRecordView& record) {
+  std::array<PrintedField, kCulturalFieldNames.size()> fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = {kCulturalFieldNames[i], record.*kCulturalFields<std::string_view>[i],
+                 std::nullopt};
+  }
+  printer.Row(fields);
+}
+
+template <typename Query>
+std::span<const std::string_view> FieldNamesOf() {
+  if constexpr (std::is_same_v<typename Query::Record, SortRecordView>) {
+    return kSortFieldNames;
+  } else {
+    return kCulturalFieldNames;
+  }
+}
+
+// "verdant: bulbs2.dat: Input past end of file in record 3"
+std::string FailureLine(const FatalError& failure, long long record) {
+  std::string line = "verdant: ";
+  if (!failure.File().empty()) line += failure.File() + ": ";
+  line += failure.Message();
+  if (record > 0) line += " in record " + std::to_string(record);
+  return line;
+}
+
+template <typename Query>
+int PrintMatches(const Query& query, const ScriptCommand& command,
+                 const std::filesystem::path& folder, std::ostream& out, std::ostream& err) {
+  RecordPrinter printer(out, command.format, FieldNamesOf<Query>());
+  DataFiles files(folder);
+  files.CallBetweenReads(PacedFlush(out));
+  long long records_read = 0;
+  bool opened = false;
+  try {
+    files.OpenForReading(FileOf<Query>());
+    opened = true;
+    ForEachRecordOf<Query>(files, [&](const typename Query::Record& record) {
+      ++records_read;
+      if (query.Matches(record)) PrintRecord(printer, record);
+    });
+  } catch (const FatalError& failure) {
+    out.flush();
+    err << FailureLine(failure, opened ? records_read + 1 : 0) << "\n";
+    return kExitFatal;
+  }
+  printer.Finish();
+  return kExitDone;
+}
+
+}  // namespace
+
+bool IsScriptCommand(std::string_view name) {
+  return name == kSearchCommand || name == kShowCommand || name == kListCommand;
+}
+
+std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std::string> operands,
+                                                            OutputFormat format,
+                                                            TerminalCharset charset) {
+  ScriptCommand command;
+  command.format = format;
+  const std::string_view name = operands.front();
+  const auto arguments = operands.subspan(1);
+  if (name == kSearchCommand) return ParseSearch(arguments, command, charset);
+  if (name == kShowCommand) {
+    if (arguments.size() != 1) return std::string("show needs one TEXT");
+    const auto text = Cp437Text(arguments[0], charset);
+    if (!text) return std::string(kNoCp437Byte);
+    command.kind = ScriptCommand::Kind::kShow;
+    command.text = *text;
+    return command;
+  }
+  if (!arguments.empty()) return "unexpected argument '" + arguments[0] + "'";
+  command.kind = ScriptCommand::Kind::kList;
+  return command;
+}
+
+int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
+                     std::ostream& out, std::ostream& err) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::kSearchText:
+      return PrintMatches(SortTextQuery(command.field, command.text), command, folder, out, err);
+    case ScriptCommand::Kind::kSearchHeight:
+      return PrintMatches(command.heights, command, folder, out, err);
+    case ScriptCommand::Kind::kShow:
+      return PrintMatches(CommonNameQuery(command.text), command, folder, out, err);
+    case ScriptCommand::Kind::kList:
+      return PrintMatches(EveryCulturalRecord{}, command, folder, out, err);
+  }
+  return kExitFatal;
+}
+
+}  // namespace verdant

@@ -1,0 +1,48 @@
+// The commands for scripts: the searches, the cultural pages and the
+// listing of the menu, answered on standard output with the same records
+// the screens would show, in file order, without a terminal.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "commands/record_output.hpp"
+#include "console/terminal_charset.hpp"
+#include "query/queries.hpp"
+
+namespace verdant {
+
+// The command names, as the command line takes them.
+inline constexpr std::string_view kSearchCommand = "search";
+inline constexpr std::string_view kShowCommand = "show";
+inline constexpr std::string_view kListCommand = "list";
+
+bool IsScriptCommand(std::string_view name);
+
+struct ScriptCommand {
+  enum class Kind { kSearchText, kSearchHeight, kShow, kList };
+  Kind kind = Kind::kList;
+  SortTextField field = SortTextField::kNames;  // for kSearchText
+  std::string text;                             // for kSearchText and kShow, in code page 437
+  HeightRange heights{HeightRange::kLowest, HeightRange::kHighest};  // for kSearchHeight
+  OutputFormat format = OutputFormat::kTsv;
+};
+
+// A command line's operands from the command's name on, with the texts in
+// the locale's character set: the command, or what is wrong with it in one
+// line.
+std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std::string> operands,
+                                                            OutputFormat format,
+                                                            TerminalCharset charset);
+
+// Runs the command on the data files of the folder: the rows on out as they
+// are found; a fatal failure as one line on err, after the rows before it.
+// The exit status: 0 done, 1 after a failure.
+int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
+                     std::ostream& out, std::ostream& err);
+
+}  // namespace verdant
