@@ -19,12 +19,14 @@ constexpr std::string_view kUsage =
     "       verdant [-C DIR] [--format=FORMAT] search height LOW HIGH\n"
     "       verdant [-C DIR] [--format=FORMAT] show TEXT\n"
     "       verdant [-C DIR] [--format=FORMAT] list\n"
+    "       verdant [-C DIR] check [--fix]\n"
     "A gardener's reference database of flowering plants, shown full screen in an\n"
     "80 x 25 terminal, on the files bulbs.dat and bulbs2.dat of the data folder.\n"
     "\n"
     "Options:\n"
     "  -C, --data=DIR       use the data files in DIR (default: the current folder)\n"
     "      --format=FORMAT  print records as tsv (the default), csv or json\n"
+    "      --fix            let check mend what it can, keeping FILE.bak\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -37,6 +39,8 @@ constexpr std::string_view kUsage =
     "                       the plants choice 4 lists, LOW and HIGH from 1 to 99\n"
     "  show TEXT            the growing notes choice 5 shows for TEXT\n"
     "  list                 every plant's growing notes, as choice 6 lists them\n"
+    "  check                read both files through and report every place where\n"
+    "                       the program would stop or misread a line\n"
     "\n"
     "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
     "report; 2 for a usage error, a data folder that cannot be used, or when\n"
@@ -46,12 +50,15 @@ constexpr std::string_view kUsage =
 
 // The leading colon: a missing folder is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hVC:";
-constexpr int kFormatOption = 256;  // a long option alone
+// Long options alone.
+constexpr int kFormatOption = 256;
+constexpr int kFixOption = 257;
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"data", required_argument, nullptr, 'C'},
     {"format", required_argument, nullptr, kFormatOption},
+    {"fix", no_argument, nullptr, kFixOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -86,7 +93,6 @@ class GetoptArguments {
 
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
-  bool format_given = false;
   GetoptArguments getopt_arguments(arguments);
   char** argv = getopt_arguments.Vector();
   for (;;) {
@@ -105,11 +111,13 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
         break;
       case kFormatOption:
         if (const auto format = OutputFormatNamed(optarg)) {
-          invocation.format = *format;
-          format_given = true;
+          invocation.command_options.format = *format;
           break;
         }
         return UsageError{"unknown format '" + std::string(optarg) + "' (tsv, csv or json)"};
+      case kFixOption:
+        invocation.command_options.fix = true;
+        break;
       case ':':
         return UsageError{"option " + OptionAsTyped(argv[optind - 1], optopt) + " needs " +
                           (optopt == kFormatOption ? "a format" : "a folder")};
@@ -123,7 +131,10 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
     invocation.command.assign(operands.begin(), operands.end());
     return invocation;
   }
-  if (format_given) return UsageError{"option --format is for search, show and list"};
+  if (invocation.command_options.format) {
+    return UsageError{"option --format is for search, show and list"};
+  }
+  if (invocation.command_options.fix) return UsageError{"option --fix is for check"};
   if (operands.empty()) return invocation;
   if (operands.front() != kInitCommand) {
     return UsageError{"unexpected argument '" + std::string(operands.front()) + "'"};

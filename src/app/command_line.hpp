@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "commands/record_output.hpp"
+#include "commands/script_commands.hpp"
 
 namespace verdant {
 
@@ -22,10 +22,10 @@ struct Invocation {
   std::filesystem::path data_folder = ".";
   // For init: the folder named after it, else the data folder.
   std::filesystem::path init_folder;
-  // For a command for scripts: its name and operands, and the format of
-  // its output (--format).
+  // For a command for scripts: its name and operands, and its options
+  // (--format, --fix).
   std::vector<std::string> command;
-  OutputFormat format = OutputFormat::kTsv;
+  CommandOptions command_options;
 };
 
 // A command line that asks for nothing the program does: what is wrong
@@ -35,7 +35,7 @@ struct UsageError {
 };
 
 // GNU style: -h/--help, -V/--version, -C DIR/--data=DIR/--data DIR,
-// --format=FORMAT for the commands for scripts, "--" ending the options;
+// --format=FORMAT and --fix for the commands for scripts, "--" ending the options;
 // the command init with an optional folder, or a command for scripts with
 // its operands (checked by the command itself).
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);

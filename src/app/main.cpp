@@ -95,7 +95,7 @@ int Init(const std::filesystem::path& folder, const char* invoked_as) {
 // A command for scripts: no terminal, the answer on standard output.
 int RunCommand(const verdant::Invocation& invocation) {
   std::setlocale(LC_CTYPE, "");
-  const auto parsed = verdant::ParseScriptCommand(invocation.command, invocation.format,
+  const auto parsed = verdant::ParseScriptCommand(invocation.command, invocation.command_options,
                                                   verdant::CharsetForCodeset(nl_langinfo(CODESET)));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::cerr << "verdant: " << *problem << "\n" << verdant::UsageText();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/fatal.hpp"
+#include "commands/file_check.hpp"
 #include "console/cp437.hpp"
 #include "data/data_files.hpp"
 
@@ -31,14 +32,6 @@ constexpr int kExitFatal = 1;
 
 // Rows found during a long scan reach a pipe at this pace at the latest.
 constexpr std::chrono::milliseconds kFlushInterval{50};
-
-// The sort record's fields as printed, in file order.
-constexpr std::array<std::string_view, 5> kSortFieldNames{"LightColorSeason", "Height", "Names",
-                                                          "Uses", "Class"};
-constexpr std::array<std::string_view, 15> kCulturalFieldNames{
-    "CommonName",   "ReferTo",      "BotanicalName", "Class",     "Sowing1",
-    "Sowing2",      "Germination",  "Transplanting", "Soil",      "Propagation1",
-    "Propagation2", "Propagation3", "Comments1",     "Comments2", "Comments3"};
 
 // One UTF-8 character from the front of text, or none for a broken one.
 std::optional<char32_t> TakeUtf8(std::string_view& text) {
@@ -134,33 +127,25 @@ class PacedFlush {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-void PrintRecord(RecordPrinter& printer, const SortRecordView& record) {
-  const std::array<PrintedField, 5> fields{{
-      {kSortFieldNames[0], record.LightColorSeason, std::nullopt},
-      {kSortFieldNames[1], {}, record.Height},
-      {kSortFieldNames[2], record.Names, std::nullopt},
-      {kSortFieldNames[3], record.Uses, std::nullopt},
-      {kSortFieldNames[4], record.Class, std::nullopt},
-  }};
-  printer.Row(fields);
-}
+// The names of a record kind's fields, in file order.
+template <typename Record>
+constexpr std::array<std::string_view, kFieldCount<Record>> kFieldNames =
+    std::apply([](auto... field) { return std::array{field.name...}; }, Record::kFields);
 
-void PrintRecord(RecordPrinter& printer, const CulturalRecordView& record) {
-  std::array<PrintedField, kCulturalFieldNames.size()> fields;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = {kCulturalFieldNames[i], record.*kCulturalFields<std::string_view>[i],
-                 std::nullopt};
-  }
+template <typename Record>
+void PrintRecord(RecordPrinter& printer, const Record& record) {
+  std::array<PrintedField, kFieldCount<Record>> fields;
+  std::size_t index = 0;
+  ForEachField(record, [&](const auto& field, const auto& value) {
+    PrintedField& printed = fields[index++];
+    printed.name = field.name;
+    if constexpr (std::remove_cvref_t<decltype(field)>::kForm == FieldForm::kInteger) {
+      printed.number = value;
+    } else {
+      printed.text = value;
+    }
+  });
   printer.Row(fields);
-}
-
-template <typename Query>
-std::span<const std::string_view> FieldNamesOf() {
-  if constexpr (std::is_same_v<typename Query::Record, SortRecordView>) {
-    return kSortFieldNames;
-  } else {
-    return kCulturalFieldNames;
-  }
 }
 
 // "verdant: bulbs2.dat: Input past end of file in record 3"
@@ -175,7 +160,7 @@ std::string FailureLine(const FatalError& failure, long long record) {
 template <typename Query>
 int PrintMatches(const Query& query, const ScriptCommand& command,
                  const std::filesystem::path& folder, std::ostream& out, std::ostream& err) {
-  RecordPrinter printer(out, command.format, FieldNamesOf<Query>());
+  RecordPrinter printer(out, command.format, kFieldNames<typename Query::Record>);
   DataFiles files(folder);
   files.CallBetweenReads(PacedFlush(out));
   long long records_read = 0;
@@ -199,16 +184,25 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
 }  // namespace
 
 bool IsScriptCommand(std::string_view name) {
-  return name == kSearchCommand || name == kShowCommand || name == kListCommand;
+  return name == kSearchCommand || name == kShowCommand || name == kListCommand ||
+         name == kCheckCommand;
 }
 
 std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std::string> operands,
-                                                            OutputFormat format,
+                                                            const CommandOptions& options,
                                                             TerminalCharset charset) {
   ScriptCommand command;
-  command.format = format;
+  command.format = options.format.value_or(OutputFormat::kTsv);
   const std::string_view name = operands.front();
   const auto arguments = operands.subspan(1);
+  if (name == kCheckCommand) {
+    if (options.format) return std::string("check prints a report, not records: no --format");
+    if (!arguments.empty()) return "unexpected argument '" + arguments[0] + "'";
+    command.kind = ScriptCommand::Kind::kCheck;
+    command.fix = options.fix;
+    return command;
+  }
+  if (options.fix) return std::string("option --fix is for check");
   if (name == kSearchCommand) return ParseSearch(arguments, command, charset);
   if (name == kShowCommand) {
     if (arguments.size() != 1) return std::string("show needs one TEXT");
@@ -234,6 +228,8 @@ int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& 
       return PrintMatches(CommonNameQuery(command.text), command, folder, out, err);
     case ScriptCommand::Kind::kList:
       return PrintMatches(EveryCulturalRecord{}, command, folder, out, err);
+    case ScriptCommand::Kind::kCheck:
+      return CheckDataFiles(folder, command.fix, out, err);
   }
   return kExitFatal;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -20,23 +21,31 @@ namespace verdant {
 inline constexpr std::string_view kSearchCommand = "search";
 inline constexpr std::string_view kShowCommand = "show";
 inline constexpr std::string_view kListCommand = "list";
+inline constexpr std::string_view kCheckCommand = "check";
 
 bool IsScriptCommand(std::string_view name);
 
 struct ScriptCommand {
-  enum class Kind { kSearchText, kSearchHeight, kShow, kList };
+  enum class Kind { kSearchText, kSearchHeight, kShow, kList, kCheck };
   Kind kind = Kind::kList;
   SortTextField field = SortTextField::kNames;  // for kSearchText
   std::string text;                             // for kSearchText and kShow, in code page 437
   HeightRange heights{HeightRange::kLowest, HeightRange::kHighest};  // for kSearchHeight
   OutputFormat format = OutputFormat::kTsv;
+  bool fix = false;  // for kCheck: mend what has one sound reading
+};
+
+// What the command line says beside the command's operands.
+struct CommandOptions {
+  std::optional<OutputFormat> format;  // --format, if given
+  bool fix = false;                    // --fix
 };
 
 // A command line's operands from the command's name on, with the texts in
 // the locale's character set: the command, or what is wrong with it in one
 // line.
 std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std::string> operands,
-                                                            OutputFormat format,
+                                                            const CommandOptions& options,
                                                             TerminalCharset charset);
 
 // Runs the command on the data files of the folder: the rows on out as they
