@@ -26,13 +26,11 @@ void Screen::ClearWindow() {
   const Cell blank{' ', foreground_, background_};
   std::fill(cells_.begin() + Index(top_, 1), cells_.begin() + Index(bottom_, kScreenColumns) + 1,
             blank);
-  ++revision_;
   MoveCursor(top_, 1);
 }
 
 void Screen::WriteCellAt(int row, int column, std::uint8_t glyph) {
   cells_[Index(row, column)] = Cell{glyph, foreground_, background_};
-  ++revision_;
 }
 
 void Screen::WriteGlyph(std::uint8_t glyph) {
@@ -58,7 +56,6 @@ void Screen::ScrollWindow() {
   const Cell blank{' ', foreground_, background_};
   std::fill(cells_.begin() + Index(bottom_, 1), cells_.begin() + Index(bottom_, kScreenColumns) + 1,
             blank);
-  ++revision_;
   ++scroll_count_;
 }
 

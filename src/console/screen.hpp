@@ -38,8 +38,6 @@ class Screen {
   int WindowBottom() const { return bottom_; }
   CursorShape Cursor() const { return cursor_shape_; }
 
-  // Bumped on every change of a cell, so a backend can skip an unchanged paint.
-  std::uint64_t Revision() const { return revision_; }
   // Counts scrolls of the text window; the line editor uses it to follow its line.
   std::uint64_t ScrollCount() const { return scroll_count_; }
 
@@ -78,7 +76,6 @@ class Screen {
   int top_ = 1;
   int bottom_ = kScreenRows;
   CursorShape cursor_shape_ = CursorShape::Hidden;
-  std::uint64_t revision_ = 0;
   std::uint64_t scroll_count_ = 0;
 };
 

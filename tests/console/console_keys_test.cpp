@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/fatal.hpp"
-#include "console_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -44,11 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsoleTest, KeysStayQueuedInOrderAndNothingIsEchoed) {
   terminal.Type("12");
-  const auto revision = screen.Revision();
   EXPECT_EQ(console.PollKey(), "1");
   EXPECT_EQ(console.WaitKey(), '2');
   EXPECT_EQ(console.PollKey(), "");
-  EXPECT_EQ(screen.Revision(), revision);
+  EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
 TEST_F(ConsoleTest, WaitKeyBlocksThroughTheTerminal) {
@@ -77,16 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Reads, KeyBreakTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, BeepRingsWithoutChangingTheScreen) {
-  const auto revision = screen.Revision();
+  UseColors(console, {kYellow, kBlue});  // so that even a blank written shows
   console.Beep();
   EXPECT_EQ(terminal.Bells(), 1);
-  EXPECT_EQ(screen.Revision(), revision);
+  EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
 // ---- The fatal report and the return to the system ------------------------
 
 TEST_F(ConsoleTest, FatalReportStartsOnTheNextRowAndEndsWithALineEnd) {
-  console.SetColors(15, 1);
+  UseColors(console, {kBrightWhite, kBlue});
   console.SetCursor(10, 5);
   console.PutText("abc");
   console.WriteFatalReport("File not found", "files.cpp:42");
@@ -157,7 +156,7 @@ TEST(ReturnToSystemTest, PausesDiscardsTypeAheadAndWaitsForAnyKeyEvenCtrlC) {
   UserTerminal terminal;
   Console console(screen, terminal);
   terminal.typed_ahead = {Key::Char('x'), Key::Char('y')};
-  console.SetColors(12, 1);
+  UseColors(console, {kLightRed, kBlue});
   console.SetCursor(10, 1);
   console.PutText("Redo");
 

@@ -7,7 +7,7 @@
 #include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "console/number_format.hpp"
-#include "console_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -145,23 +145,23 @@ TEST_F(ConsoleTest, EightyCharacterLineOnTheBottomRowScrollsOnce) {
 TEST_F(ConsoleTest, TextRunningOffTheBottomScrollsTheWindow) {
   LabelRows();
   console.SetTextWindow(3, 25);
-  console.SetColors(14, 1);
+  UseColors(console, {kYellow, kBlue});
   console.SetCursor(25, 1);
   console.PutText(std::string(100, 'y'), true);
   EXPECT_EQ(Row(2), Label(2));
   EXPECT_EQ(Row(3), Label(5));
   EXPECT_EQ(Row(23), std::string(80, 'y'));
   EXPECT_EQ(Row(24), std::string(20, 'y'));
-  EXPECT_EQ(screen.At(25, 1), (Cell{' ', 14, 1}));
+  EXPECT_EQ(screen.At(25, 1), (Cell{' ', kYellow, kBlue}));
 }
 
 TEST_F(ConsoleTest, CharactersTakeTheCurrentColours) {
-  console.SetColors(10, 0);
+  UseColors(console, {kLightGreen, kBlack});
   console.PutText("a");
-  console.SetColors(12, 1);
+  UseColors(console, {kLightRed, kBlue});
   console.PutText(std::string(1, glyph::kDarkShade));
-  EXPECT_EQ(screen.At(1, 1), (Cell{'a', 10, 0}));
-  EXPECT_EQ(screen.At(1, 2), (Cell{178, 12, 1}));
+  EXPECT_EQ(screen.At(1, 1), (Cell{'a', kLightGreen, kBlack}));
+  EXPECT_EQ(screen.At(1, 2), (Cell{178, kLightRed, kBlue}));
 }
 
 // ---- Integer items ------------------------------------------------------
@@ -293,11 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Columns, ControlTabTest,
                          CaseName<TabCase>);
 
 TEST_F(ConsoleTest, BellCodeRingsAndWritesNothing) {
+  UseColors(console, {kYellow, kBlue});  // so that even a blank written shows
   console.SetCursor(5, 10);
-  const auto revision = screen.Revision();
+  const Screen before = screen;
   console.PutText("\a");
   EXPECT_EQ(terminal.Bells(), 1);
-  EXPECT_EQ(screen.Revision(), revision);
+  EXPECT_TRUE(SameCells(screen, before));
   EXPECT_EQ(screen.Column(), 10);
 }
 

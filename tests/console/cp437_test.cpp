@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "ansi_screen.hpp"
+#include "support/ansi_screen.hpp"
 
 namespace verdant {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/fatal.hpp"
 #include "console/glyphs.hpp"
-#include "console_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -38,7 +38,7 @@ class EditingKeyTest : public ConsoleTest, public ::testing::WithParamInterface<
 TEST_P(EditingKeyTest, LineOnScreenAndReturnedAgree) {
   const EditCase& c = GetParam();
   console.SetCursor(10, 1);
-  Press(c.keys);
+  terminal.Press(c.keys);
   terminal.Press(kEnterKey);
 
   const std::string line = console.ReadLine("");
@@ -118,19 +118,19 @@ TEST_F(LineLimitTest, The256thCharacterRingsAndIsDropped) {
 }
 
 TEST_F(LineLimitTest, RightTabAndInsertAtTheLimitRing) {
-  Press(Script({kRight, kHome, kTab, kInsert, "b", kEnterKey}));
+  terminal.Press(Script({kRight, kHome, kTab, kInsert, "b", kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), std::string(255, 'a'));
   EXPECT_EQ(terminal.Bells(), 3);
 }
 
 TEST_F(LineLimitTest, OverwritingInsideAFullLineIsAllowed) {
-  Press(Script({kHome, "b", kEnterKey}));
+  terminal.Press(Script({kHome, "b", kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "b" + std::string(254, 'a'));
   EXPECT_EQ(terminal.Bells(), 0);
 }
 
 TEST_F(LineLimitTest, TabThatWouldPassTheLimitIsDroppedWhole) {
-  Press(Script({kBackspace, kBackspace, kBackspace, kTab, kEnterKey}));
+  terminal.Press(Script({kBackspace, kBackspace, kBackspace, kTab, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), std::string(252, 'a'));
   EXPECT_EQ(terminal.Bells(), 1);
 }
@@ -175,7 +175,7 @@ class WrappedLineEnterTest : public ConsoleTest,
 TEST_P(WrappedLineEnterTest, LineWrapsAtColumn80AndEnterGoesBelowTheCursorsRow) {
   console.SetCursor(10, 71);
   terminal.Type(std::string(10, 'a') + std::string(15, 'b'));
-  Press(Script({GetParam().before_enter, kEnterKey}));
+  terminal.Press(Script({GetParam().before_enter, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), std::string(10, 'a') + std::string(15, 'b'));
   EXPECT_EQ(RowText(screen, 10, 71, 80), std::string(10, 'a'));
   EXPECT_EQ(Row(11), std::string(15, 'b'));
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Cursor, WrappedLineEnterTest,
 TEST_F(ConsoleTest, RefusedWrappedAnswerEnteredOnItsFirstRowScrollsNoMoreThanItsLineEnds) {
   console.SetCursor(24, 71);
   terminal.Type("aaaa,bbbbbbbbbb");
-  Press(Script({kHome, kEnterKey}));
+  terminal.Press(Script({kHome, kEnterKey}));
   terminal.Type("x\r");
   EXPECT_EQ(console.PromptInputText(""), "x");
   EXPECT_EQ(screen.ScrollCount(), 3u);
@@ -235,7 +235,7 @@ class ShrunkLineTest : public ConsoleTest, public ::testing::WithParamInterface<
 TEST_P(ShrunkLineTest, EnterGoesDownOneRowFromTheRowTheLineEndsOn) {
   const ShrunkLineCase& c = GetParam();
   console.SetCursor(c.row, c.column);
-  Press(c.keys);
+  terminal.Press(c.keys);
   terminal.Press(kEnterKey);
   EXPECT_EQ(console.ReadLine(c.prompt).size(), c.length);
   EXPECT_EQ(screen.Row(), c.row_after);
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsoleTest, LineWrappingOffTheBottomScrollsOnlyTheWindow) {
   LabelRows();
   console.SetTextWindow(3, 25);
-  console.SetColors(12, 1);
+  UseColors(console, {kLightRed, kBlue});
   console.SetCursor(25, 75);
   terminal.Type("abcdefghij\r");
   EXPECT_EQ(console.ReadLine(""), "abcdefghij");
@@ -271,13 +271,13 @@ TEST_F(ConsoleTest, LineWrappingOffTheBottomScrollsOnlyTheWindow) {
   EXPECT_EQ(RowText(screen, 23, 75, 80), "abcdef");
   EXPECT_EQ(Row(24), "ghij");
   EXPECT_EQ(Row(25), "");
-  EXPECT_EQ(screen.At(25, 1), (Cell{' ', 12, 1}));
+  EXPECT_EQ(screen.At(25, 1), (Cell{' ', kLightRed, kBlue}));
   EXPECT_EQ(screen.ScrollCount(), 2u);
 }
 
 TEST_F(ConsoleTest, EditingAWrappedLineAfterItScrolledRedrawsItWhereItNowStands) {
   console.SetCursor(25, 75);
-  Press(Script({"abcdefghij", kHome, kDelete, kEnterKey}));
+  terminal.Press(Script({"abcdefghij", kHome, kDelete, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "bcdefghij");
   // Enter on the line's first row goes down to its second without a scroll.
   EXPECT_EQ(RowText(screen, 24, 75, 80), "bcdefg");
@@ -289,17 +289,17 @@ TEST_F(ConsoleTest, EditingAWrappedLineAfterItScrolledRedrawsItWhereItNowStands)
 
 TEST_F(ConsoleTest, VanishedCharactersAreBlankedNotRestored) {
   const std::string bar = glyph::Run(glyph::kDarkShade, 10);
-  console.SetColors(10, 1);
+  UseColors(console, {kLightGreen, kBlue});
   console.SetCursor(2, 36);
   console.PutText(bar);
-  console.SetColors(12, 1);
+  UseColors(console, {kLightRed, kBlue});
   console.SetCursor(2, 36);
-  Press(Script({"abc", kBackspace, kBackspace, kEnterKey}));
+  terminal.Press(Script({"abc", kBackspace, kBackspace, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "a");
 
-  EXPECT_EQ(screen.At(2, 36), (Cell{'a', 12, 1}));
-  EXPECT_EQ(screen.At(2, 37), (Cell{' ', 12, 1}));
-  EXPECT_EQ(screen.At(2, 38), (Cell{' ', 12, 1}));
+  EXPECT_EQ(screen.At(2, 36), (Cell{'a', kLightRed, kBlue}));
+  EXPECT_EQ(screen.At(2, 37), (Cell{' ', kLightRed, kBlue}));
+  EXPECT_EQ(screen.At(2, 38), (Cell{' ', kLightRed, kBlue}));
   EXPECT_EQ(RowText(screen, 2, 39, 45), glyph::Run(glyph::kDarkShade, 7));
   EXPECT_EQ(screen.At(2, 39).foreground, 10);
 }
@@ -308,7 +308,7 @@ TEST_F(ConsoleTest, EscapeBlanksTheWholeTypedLine) {
   console.SetCursor(2, 36);
   console.PutText(glyph::Run(glyph::kDarkShade, 10));
   console.SetCursor(2, 36);
-  Press(Script({"abcd", kEscape, kEnterKey}));
+  terminal.Press(Script({"abcd", kEscape, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "");
   EXPECT_EQ(RowText(screen, 2, 36, 45), "    " + glyph::Run(glyph::kDarkShade, 6));
 }
@@ -354,7 +354,7 @@ TEST(LineEditorCursorTest, NextEditStartsInOverwriteAndCursorIsHiddenAfterAnExce
 
 TEST_F(ConsoleTest, BreakWritesAtTheEndOfTheTypedLine) {
   console.SetCursor(10, 5);
-  Press(Script({"abc", kHome, kBreakKey}));
+  terminal.Press(Script({"abc", kHome, kBreakKey}));
   EXPECT_THROW(console.ReadLine("> "), BreakRequest);
   EXPECT_EQ(Row(10), "    > abc*Break*");
   EXPECT_EQ(screen.Cursor(), CursorShape::Hidden);
@@ -362,7 +362,7 @@ TEST_F(ConsoleTest, BreakWritesAtTheEndOfTheTypedLine) {
 
 TEST_F(ConsoleTest, BreakAtTheBottomRightWrapsLikeText) {
   console.SetCursor(25, 78);
-  Press(Script({"abc", kBreakKey}));
+  terminal.Press(Script({"abc", kBreakKey}));
   EXPECT_THROW(console.ReadLine(""), BreakRequest);
   EXPECT_EQ(RowText(screen, 24, 78, 80), "abc");
   EXPECT_EQ(Row(25), "*Break*");
@@ -374,7 +374,7 @@ TEST_F(ConsoleTest, LineLongerThanAShortWindowScrollsAwayWithoutTouchingOtherRow
   LabelRows();
   console.SetTextWindow(24, 25);
   console.SetCursor(24, 1);
-  Press(Script({std::string(200, 'a').c_str(), kHome, "Z", kEnd, "y", kEnterKey}));
+  terminal.Press(Script({std::string(200, 'a').c_str(), kHome, "Z", kEnd, "y", kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "Z" + std::string(199, 'a') + "y");
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(Row(row), Label(row));
   EXPECT_EQ(Row(24), std::string(40, 'a') + "y");

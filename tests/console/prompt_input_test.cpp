@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/prompt_parse.hpp"
-#include "console_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsoleTest, RefusalAtRow24OfTheFullWindowScrollsTwoRows) {
   LabelRows();
-  console.SetColors(14, 1);
+  UseColors(console, {kYellow, kBlue});
   console.SetCursor(24, 40);
   terminal.Type("red,white\r").Type("ok");  // no Enter: look while retyping
 

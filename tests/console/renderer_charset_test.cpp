@@ -7,22 +7,19 @@
 #include <random>
 #include <string>
 
-#include "ansi_screen.hpp"
 #include "app/screens.hpp"
+#include "console/colors.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/renderer.hpp"
 #include "screen_parts/search_window.hpp"
+#include "support/ansi_screen.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace verdant {
 namespace {
 
 using enum TerminalCharset;
-
-constexpr int kBlue = 1;
-constexpr int kWhite = 7;
-constexpr int kYellow = 14;
 
 std::string NameOf(TerminalCharset charset) {
   switch (charset) {

@@ -6,17 +6,14 @@
 #include <regex>
 #include <string>
 
-#include "ansi_screen.hpp"
+#include "console/colors.hpp"
 #include "console/cp437.hpp"
+#include "support/ansi_screen.hpp"
 
 namespace verdant {
 namespace {
 
-constexpr int kBlue = 1;
-constexpr int kRed = 4;
-constexpr int kWhite = 7;
-constexpr int kYellow = 14;
-constexpr int kBrightWhite = 15;
+// A foreground from 16 up is the same colour blinking.
 constexpr int kBlinking = 16;
 
 // The SGR codes of PC colours 0-15 as foreground and 0-7 as background.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -18,7 +18,7 @@ class ScreenTest : public ConsoleTest {
 TEST_F(ScreenTest, LineEndOnBottomRowScrollsOnlyTheWindow) {
   LabelRows();
   screen.SetWindow(3, 25);
-  screen.SetColors(14, 1);
+  screen.SetColors(kYellow, kBlue);
   screen.MoveCursor(25, 10);
   screen.LineEnd();
 
@@ -27,7 +27,7 @@ TEST_F(ScreenTest, LineEndOnBottomRowScrollsOnlyTheWindow) {
   EXPECT_EQ(Row(3), Label(4));
   EXPECT_EQ(Row(24), Label(25));
   EXPECT_EQ(Row(25), "");
-  EXPECT_EQ(screen.At(25, 80), (Cell{' ', 14, 1}));
+  EXPECT_EQ(screen.At(25, 80), (Cell{' ', kYellow, kBlue}));
   EXPECT_EQ(screen.Row(), 25);
   EXPECT_EQ(screen.Column(), 1);
   EXPECT_EQ(screen.ScrollCount(), 1u);
@@ -49,14 +49,14 @@ TEST_F(ScreenTest, LineEndOnRow25BelowAShorterWindowScrollsTheWindowAndLandsOnIt
 TEST_F(ScreenTest, ClearWindowBlanksOnlyTheWindowInTheCurrentColours) {
   LabelRows();
   screen.SetWindow(4, 6);
-  screen.SetColors(15, 4);
+  screen.SetColors(kBrightWhite, kRed);
   screen.MoveCursor(5, 30);
   screen.ClearWindow();
 
   EXPECT_EQ(Row(3), Label(3));
   EXPECT_EQ(Row(7), Label(7));
   for (int row = 4; row <= 6; ++row) EXPECT_EQ(Row(row), "");
-  EXPECT_EQ(screen.At(6, 80), (Cell{' ', 15, 4}));
+  EXPECT_EQ(screen.At(6, 80), (Cell{' ', kBrightWhite, kRed}));
   EXPECT_EQ(screen.Row(), 4);
   EXPECT_EQ(screen.Column(), 1);
 }

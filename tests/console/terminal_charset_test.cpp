@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ansi_screen.hpp"
 #include "console/cp437.hpp"
+#include "support/ansi_screen.hpp"
 
 namespace verdant {
 namespace {

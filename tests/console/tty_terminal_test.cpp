@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/fatal.hpp"
+#include "console/colors.hpp"
 #include "console/console.hpp"
 
 namespace verdant {
@@ -130,7 +131,7 @@ TEST_F(TtyTerminalTest, RawModeWhileAliveAndTheSettingsAsFoundAfterwards) {
 
 TEST_F(TtyTerminalTest, RestoreLeavesTheScreenWithTheCursorAtTheModelCursorOnce) {
   TtyTerminal terminal(screen_, slave_, slave_);
-  screen_.SetColors(15, 4);
+  screen_.SetColors(kBrightWhite, kRed);
   screen_.ClearWindow();
   screen_.WriteCellAt(5, 33, 'H');
   screen_.MoveCursor(19, 1);

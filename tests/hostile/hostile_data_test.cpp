@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ansi_screen.hpp"
+#include "support/ansi_screen.hpp"
 #include "console/cp437.hpp"
 #include "data/records.hpp"
 #include "hostile_program.hpp"

@@ -14,6 +14,11 @@ ScriptedTerminal& ScriptedTerminal::Press(Key key) {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::Press(std::span<const Key> keys) {
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  return *this;
+}
+
 std::optional<Key> ScriptedTerminal::TakeKey() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/terminal.hpp"
@@ -23,8 +24,9 @@ class ScriptedTerminal : public Terminal {
  public:
   // Queues every byte of the text as a character key ("\r" is Enter).
   ScriptedTerminal& Type(std::string_view text);
-  // Queues one key, for example Key::Scan(scan::kUp).
+  // Queues one key, for example Key::Scan(scan::kUp), or several in order.
   ScriptedTerminal& Press(Key key);
+  ScriptedTerminal& Press(std::span<const Key> keys);
 
   std::optional<Key> TakeKey() override;
   void AwaitKey() override;

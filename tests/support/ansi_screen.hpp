@@ -1,8 +1,11 @@
-// A minimal model of an ANSI terminal for the backend tests: it reads the
-// bytes the renderer sends and keeps the grid, colours and cursor they
-// produce. Anything it does not expect (a raw control byte, an unknown
-// sequence, a broken UTF-8 glyph, a byte its character set does not show)
-// fails the running test.
+// A minimal model of an ANSI terminal: it reads the bytes the renderer sends
+// and keeps the grid, colours and cursor they produce. Anything it does not
+// expect fails the running test: a raw control byte, a C1 control character,
+// a sequence the renderer never sends (one that would set a title, switch
+// modes or move the cursor some other way), a broken UTF-8 glyph, a byte its
+// character set does not show. The backend tests read the grid; the hostile
+// data tests feed it everything the program sent to find what would have
+// acted on a real terminal.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +106,8 @@ class AnsiScreen {
 
  private:
   static constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  static constexpr char32_t kFirstC1Control = 0x80;
+  static constexpr char32_t kLastC1Control = 0x9F;
 
   std::size_t Step(std::string_view bytes, std::size_t i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
@@ -120,7 +126,14 @@ class AnsiScreen {
     }
     std::size_t end = i + 1;
     while (end < bytes.size() && (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80) ++end;
-    for (const char32_t glyph : DecodeUtf8(bytes.substr(i, end - i))) Put(glyph);
+    for (const char32_t glyph : DecodeUtf8(bytes.substr(i, end - i))) {
+      // Some terminals take the C1 controls in UTF-8 as they take the bytes.
+      if (glyph >= kFirstC1Control && glyph <= kLastC1Control) {
+        ADD_FAILURE() << "C1 control U+" << std::hex << static_cast<unsigned>(glyph) << std::dec
+                      << " sent as text at byte " << i;
+      }
+      Put(glyph);
+    }
     return end;
   }
 
@@ -189,6 +202,11 @@ class AnsiScreen {
   }
 
   void MoveTo(const std::string& parameters) {
+    static const std::regex kRowAndColumn("([0-9]+;[0-9]+)?");
+    if (!std::regex_match(parameters, kRowAndColumn)) {
+      ADD_FAILURE() << "unexpected cursor move ESC [" << parameters << "H";
+      return;
+    }
     const std::vector<int> numbers = Numbers(parameters);
     row_ = std::max(numbers[0], 1);
     column_ = numbers.size() > 1 ? std::max(numbers[1], 1) : 1;
