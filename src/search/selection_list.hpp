@@ -18,7 +18,6 @@ class ClassTally {
  public:
   void Clear() { counts_.fill(0); }
   void Raise(PlantClass plant_class) { ++counts_[Index(plant_class)]; }
-  void Set(PlantClass plant_class, std::int64_t count) { counts_[Index(plant_class)] = count; }
   std::int64_t Count(PlantClass plant_class) const { return counts_[Index(plant_class)]; }
 
  private:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/fatal.hpp"
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -47,10 +47,7 @@ std::string ListedRow(std::string_view common_name, std::string_view botanical_n
 
 class FlowerListingTest : public FeatureTest {
  protected:
-  void SetUp() override {
-    console.SetTextWindow(1, 25);
-    console.SetColors(15, 4);
-  }
+  void SetUp() override { StartIn({kBrightWhite, kRed}); }
   void RunUntilTheKeysRunOut() { EXPECT_THROW(FlowerListing(console, files), ScriptExhausted); }
 };
 
@@ -58,25 +55,25 @@ TEST_F(FlowerListingTest, RowsUnderTheCaptionColouredByExactClass) {
   WriteCulturalFile({Plant("Odd", "Annual"), Plant("Zinnia", "ANNUAL", "Zinnia elegans"),
                      Plant("Tulip", "BULB", "Tulipa", "see Lily"), Plant("Hosta", "PERENNIAL"),
                      Plant("Other", "perennial")});
-  keys.Type("y\r");
+  terminal.Type("y\r");
   RunUntilTheKeysRunOut();
-  EXPECT_TRUE(BlankCells(screen, 1, 1, 58, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+  EXPECT_TRUE(BlankCells(screen, 1, 1, 58, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
   const struct {
     std::string text;
     int foreground;
   } kRows[] = {
-      {ListedRow("Odd", "Botanica", "", "Annual"), 15},  // the caption's colours
-      {ListedRow("Zinnia", "Zinnia elegans", "", "ANNUAL"), 13},
-      {ListedRow("Tulip", "Tulipa", "see Lily", "BULB"), 12},
-      {ListedRow("Hosta", "Botanica", "", "PERENNIAL"), 10},
-      {ListedRow("Other", "Botanica", "", "perennial"), 10},  // the row above's colours
+      {ListedRow("Odd", "Botanica", "", "Annual"), kBrightWhite},  // the caption's colours
+      {ListedRow("Zinnia", "Zinnia elegans", "", "ANNUAL"), kLightMagenta},
+      {ListedRow("Tulip", "Tulipa", "see Lily", "BULB"), kLightRed},
+      {ListedRow("Hosta", "Botanica", "", "PERENNIAL"), kLightGreen},
+      {ListedRow("Other", "Botanica", "", "perennial"), kLightGreen},  // the row above's colours
   };
   for (int i = 0; i < 5; ++i)
-    EXPECT_TRUE(CellsShow(screen, 3 + i, 1, kRows[i].text, kRows[i].foreground, 1));
-  EXPECT_TRUE(BlankCells(screen, 24, 1, 19, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+    EXPECT_TRUE(CellsShow(screen, 3 + i, 1, kRows[i].text, {kRows[i].foreground, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 24, 1, 19, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
   EXPECT_EQ(screen.WindowTop(), 3);
 }
 
@@ -84,49 +81,50 @@ TEST_F(FlowerListingTest, AnyNonEmptyAnswerListsAndEnterAloneReturns) {
   WriteCulturalFile(Numbered(2));
   for (const std::string_view answer : {"y", "N", "no", "x"}) {
     console.SetTextWindow(1, 25);
-    keys.Type(answer).Type("\r\r");
+    terminal.Type(answer).Type("\r\r");
     FlowerListing(console, files);
-    EXPECT_EQ(keys.KeysLeft(), 0u);
-    EXPECT_TRUE(CellsShow(screen, 4, 1, "Plant 2", 12, 1)) << answer;
+    EXPECT_EQ(terminal.KeysLeft(), 0u);
+    EXPECT_TRUE(CellsShow(screen, 4, 1, "Plant 2", {kLightRed, kBlue})) << answer;
   }
   Screen fresh_screen;
-  Console fresh{fresh_screen, keys};
-  keys.Type("\r");
+  Console fresh{fresh_screen, terminal};
+  terminal.Type("\r");
   FlowerListing(fresh, files);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_EQ(fresh_screen.At(2, 1), Cell{});
   EXPECT_EQ(fresh_screen.WindowTop(), 1);
 }
 
 TEST_F(FlowerListingTest, TwentyRowsFillAPageBeforeTheClosingPause) {
   WriteCulturalFile(Numbered(20));
-  keys.Type("y\r");
+  terminal.Type("y\r");
   RunUntilTheKeysRunOut();  // at the page pause
-  EXPECT_TRUE(CellsShow(screen, 22, 1, "Plant 20", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 22, 1, "Plant 20", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, {kYellow, kBlue}));
 
   console.SetTextWindow(1, 25);
-  keys.Type("y\r\r");
+  terminal.Type("y\r\r");
   RunUntilTheKeysRunOut();  // at the closing pause, over an empty window
-  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
+  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
 }
 
 TEST_F(FlowerListingTest, TwentyFirstRowOpensThePageAfterThePause) {
   std::vector<CulturalRecord> records = Numbered(21);
   records.back().Class = "bulb";  // no keyword: the colours the pause left
   WriteCulturalFile(records);
-  keys.Type("y\r\r");
+  terminal.Type("y\r\r");
   RunUntilTheKeysRunOut();
-  EXPECT_TRUE(CellsShow(screen, 3, 1, ListedRow("Plant 21", "Botanica", "", "bulb"), 14, 1));
-  EXPECT_TRUE(BlankCells(screen, 4, 1, 80, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+  EXPECT_TRUE(
+      CellsShow(screen, 3, 1, ListedRow("Plant 21", "Botanica", "", "bulb"), {kYellow, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 80, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
 
   console.SetTextWindow(1, 25);
-  keys.Type("y\r\r\r");
+  terminal.Type("y\r\r\r");
   FlowerListing(console, files);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
@@ -134,28 +132,28 @@ TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
   WriteCulturalFile(
       {Plant("Common name of twenty", "PERENNIAL", "Botanical name twenty1", refer_to),
        Plant("Next", "BULB")});
-  keys.Type("y\r");
+  terminal.Type("y\r");
   RunUntilTheKeysRunOut();
   // CommonName ends past column 20, so BotanicalName starts row 4 at column
   // 20; it ends past 40, so ReferTo would start row 5 at 40, but it is longer
   // than the 41 columns left there and is written from column 1 of row 6.
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "Common name of twenty", 10, 1));
-  EXPECT_TRUE(BlankCells(screen, 4, 1, 19, 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 4, 20, "Botanical name twenty1", 10, 1));
-  EXPECT_TRUE(BlankCells(screen, 5, 1, 39, 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 6, 1, refer_to, 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 6, 46, std::string(14, ' ') + "PERENNIAL", 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 7, 1, "Next", 12, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Common name of twenty", {kLightGreen, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 19, {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 4, 20, "Botanical name twenty1", {kLightGreen, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 5, 1, 39, {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 6, 1, refer_to, {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 6, 46, std::string(14, ' ') + "PERENNIAL", {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 7, 1, "Next", {kLightRed, kBlue}));
 }
 
 TEST_F(FlowerListingTest, EmptyFileShowsTheHeaderAndTheClosingPause) {
-  WriteFile(kCulturalFileName, "");
-  keys.Type("y\r\r");
+  folder.Write(kCulturalFileName, "");
+  terminal.Type("y\r\r");
   FlowerListing(console, files);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
-  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, 15, 1));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
+  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
 }
 
 TEST_F(FlowerListingTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn) {
@@ -166,7 +164,7 @@ TEST_F(FlowerListingTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "File not found");
   }
-  EXPECT_TRUE(ScreenUntouched(screen));
+  EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
 TEST_F(FlowerListingTest, FourRowRecordBegunOnRow22ScrollsTheListBelowTheCaption) {
@@ -175,15 +173,15 @@ TEST_F(FlowerListingTest, FourRowRecordBegunOnRow22ScrollsTheListBelowTheCaption
   records[19] =
       Plant(std::string(25, 'c'), "PERENNIAL", std::string(25, 'b'), std::string(25, 'r'));
   WriteCulturalFile(records);
-  keys.Type("y\r");
+  terminal.Type("y\r");
   RunUntilTheKeysRunOut();
-  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "Plant 2", 12, 1));  // Plant 1 scrolled away
-  EXPECT_TRUE(CellsShow(screen, 21, 1, std::string(25, 'c'), 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(25, 'b'), 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(25, 'r'), 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "Plant 2", {kLightRed, kBlue}));  // Plant 1 scrolled away
+  EXPECT_TRUE(CellsShow(screen, 21, 1, std::string(25, 'c'), {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(25, 'b'), {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(25, 'r'), {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, {kYellow, kBlue}));
 }
 
 }  // namespace

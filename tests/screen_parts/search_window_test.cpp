@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/glyphs.hpp"
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -65,25 +65,21 @@ std::string Framed(const FramedLine& line) {
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << "variant " << c.variant; }
 
-class SearchWindowTest : public ::testing::TestWithParam<WindowCase> {
- protected:
-  Screen screen;
-  ScriptedTerminal keys;
-  Console console{screen, keys};
-};
+class SearchWindowTest : public ConsoleTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(SearchWindowTest, DrawsItsRowsInTheirColoursAndLeavesTheRestAlone) {
   const WindowCase& window = GetParam();
   console.SetTextWindow(1, 25);
   SearchWindow(console, window.variant);
 
-  EXPECT_TRUE(CellsShow(screen, 18, 16, kFullBar, 15, 4));
+  EXPECT_TRUE(CellsShow(screen, 18, 16, kFullBar, {kBrightWhite, kRed}));
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(Framed(window.lines[i]).size(), 49u) << "bad case line " << i;
-    EXPECT_TRUE(CellsShow(screen, 19 + i, 16, Framed(window.lines[i]), 10, 0));
+    EXPECT_TRUE(CellsShow(screen, 19 + i, 16, Framed(window.lines[i]), {kLightGreen, kBlack}));
   }
-  EXPECT_TRUE(CellsShow(screen, 23, 16, window.full_closing_bar ? kFullBar : kLowerBar, 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 47), 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 23, 16, window.full_closing_bar ? kFullBar : kLowerBar,
+                        {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 47), {kLightGreen, kBlack}));
 
   for (int row = 18; row <= 24; ++row) {
     EXPECT_EQ(screen.At(row, 15), Cell{}) << "row " << row;
@@ -94,8 +90,8 @@ TEST_P(SearchWindowTest, DrawsItsRowsInTheirColoursAndLeavesTheRestAlone) {
   EXPECT_EQ(screen.At(17, 16), Cell{});
   EXPECT_EQ(RowText(screen, 25), std::string(80, ' '));
 
-  EXPECT_EQ(screen.Foreground(), 14);
-  EXPECT_EQ(screen.Background(), 1);
+  EXPECT_EQ(screen.Foreground(), kYellow);
+  EXPECT_EQ(screen.Background(), kBlue);
   EXPECT_EQ(screen.Row(), 25);
   EXPECT_EQ(screen.Column(), 1);
 }
@@ -105,23 +101,20 @@ INSTANTIATE_TEST_SUITE_P(AllVariants, SearchWindowTest, ::testing::ValuesIn(kWin
                            return "Variant" + std::to_string(info.param.variant);
                          });
 
-class ReadSearchTextTest : public ::testing::Test {
+class ReadSearchTextTest : public ConsoleTest {
  protected:
   void SetUp() override {
     console.SetTextWindow(1, 25);
     SearchWindow(console, 1);
   }
-  Screen screen;
-  ScriptedTerminal keys;
-  Console console{screen, keys};
 };
 
 TEST_F(ReadSearchTextTest, EchoesYellowOnBlueOverTheShadowFromColumn40) {
-  keys.Type("rose\r");
+  terminal.Type("rose\r");
   EXPECT_EQ(ReadSearchText(console), "rose");
-  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 22), 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 24, 40, "rose", 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 44, glyph::Run(glyph::kDarkShade, 21), 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 22), {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 24, 40, "rose", {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 44, glyph::Run(glyph::kDarkShade, 21), {kLightGreen, kBlack}));
 }
 
 TEST_F(ReadSearchTextTest, GivesTheTextAsPromptInputShapesIt) {
@@ -134,7 +127,7 @@ TEST_F(ReadSearchTextTest, GivesTheTextAsPromptInputShapesIt) {
       {"\"Border, Cut\"\r", "Border, Cut"},
   };
   for (const auto& answer : kAnswers) {
-    keys.Type(answer.typed);
+    terminal.Type(answer.typed);
     EXPECT_EQ(ReadSearchText(console), answer.expected) << answer.typed;
   }
 }
@@ -142,11 +135,11 @@ TEST_F(ReadSearchTextTest, GivesTheTextAsPromptInputShapesIt) {
 // Enter's line end then falls on row 25 and scrolls the whole screen a row.
 TEST_F(ReadSearchTextTest, LongAnswerWrapsOntoRow25) {
   const std::string answer = std::string(41, 'a') + "bcd";
-  keys.Type(answer + "\r");
+  terminal.Type(answer + "\r");
   EXPECT_EQ(ReadSearchText(console), answer);
-  EXPECT_TRUE(CellsShow(screen, 17, 16, kFullBar, 15, 4));
-  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(41, 'a'), 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 1, "bcd", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 17, 16, kFullBar, {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(41, 'a'), {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "bcd", {kYellow, kBlue}));
   EXPECT_EQ(screen.Row(), 25);
 }
 
@@ -154,18 +147,18 @@ TEST_F(ReadSearchTextTest, LongAnswerWrapsOntoRow25) {
 // whole screen, box included, moves up two rows before the answer is asked
 // for again.
 TEST_F(ReadSearchTextTest, RefusedAnswerScrollsTheScreenAndAsksAgainOnRow25) {
-  keys.Type("rose, lily\r");
+  terminal.Type("rose, lily\r");
   EXPECT_THROW(ReadSearchText(console), ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, 16, 16, kFullBar, 15, 4));
-  EXPECT_TRUE(CellsShow(screen, 17, 16, Framed(kWindows[0].lines[0]), 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 21, 16, kLowerBar, 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 22, 40, "rose, lily", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 16, 16, kFullBar, {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, 17, 16, Framed(kWindows[0].lines[0]), {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 21, 16, kLowerBar, {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 22, 40, "rose, lily", {kYellow, kBlue}));
   EXPECT_EQ(TrimmedRow(screen, 23), "");  // the refusal's own blank line
-  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", {kYellow, kBlue}));
   EXPECT_EQ(screen.Row(), 25);
   EXPECT_EQ(screen.Column(), 1);
 
-  keys.Type("rose\r");
+  terminal.Type("rose\r");
   SearchWindow(console, 1);
   EXPECT_EQ(ReadSearchText(console), "rose");
 }

@@ -6,7 +6,7 @@
 
 #include "base/fatal.hpp"
 #include "console/glyphs.hpp"
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -19,8 +19,7 @@ SortRecord OfHeight(int height) {
 class HeightSearchTest : public FeatureTest {
  protected:
   void SetUp() override {
-    console.SetTextWindow(1, 25);
-    console.SetColors(15, 4);
+    StartIn({kBrightWhite, kRed});
     WriteSortFile({OfHeight(11), OfHeight(12), OfHeight(0), OfHeight(-3), OfHeight(18),
                    OfHeight(25), OfHeight(24), OfHeight(3), OfHeight(5), OfHeight(99),
                    OfHeight(100)});
@@ -65,10 +64,10 @@ class HeightRanges : public HeightSearchTest, public ::testing::WithParamInterfa
 
 TEST_P(HeightRanges, ListsTheHeightsWithinTheRangeBothEndsIncluded) {
   const RangeCase& c = GetParam();
-  keys.Type(c.typed).Type("\r");
+  terminal.Type(c.typed).Type("\r");
   HeightSearch(console, files);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_EQ(keys.Bells(), c.bells);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.Bells(), c.bells);
   EXPECT_EQ(TrimmedRow(screen, 1).substr(0, c.title.size()), c.title);
   EXPECT_EQ(RowText(screen, 1, static_cast<int>(c.title.size()) + 1, 58),
             std::string(58 - c.title.size(), ' '));
@@ -79,21 +78,21 @@ INSTANTIATE_TEST_SUITE_P(Ranges, HeightRanges, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeightSearchTest, SecondFieldStartsBesideTheAcceptedFirst) {
-  keys.Type("12\r");
+  terminal.Type("12\r");
   EXPECT_THROW(HeightSearch(console, files), ScriptExhausted);
-  EXPECT_TRUE(
-      CellsShow(screen, 19, 16, glyph::kFullBlock + std::string(15, ' ') + "Enter a Range", 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 23, 17, glyph::Run(glyph::kLowerHalf, 45), 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 17), 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 24, 35, " 12", 15, 4));
-  EXPECT_TRUE(CellsShow(screen, 24, 38, std::string(1, glyph::kDarkShade), 10, 0));
-  EXPECT_TRUE(CellsShow(screen, 24, 39, glyph::Run(glyph::kLightShade, 2), 15, 4));
-  EXPECT_TRUE(CellsShow(screen, 24, 41, glyph::Run(glyph::kDarkShade, 24), 10, 0));
+  EXPECT_TRUE(CellsShow(screen, 19, 16, glyph::kFullBlock + std::string(15, ' ') + "Enter a Range",
+                        {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 23, 17, glyph::Run(glyph::kLowerHalf, 45), {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 24, 18, glyph::Run(glyph::kDarkShade, 17), {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 24, 35, " 12", {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, 24, 38, std::string(1, glyph::kDarkShade), {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, 24, 39, glyph::Run(glyph::kLightShade, 2), {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, 24, 41, glyph::Run(glyph::kDarkShade, 24), {kLightGreen, kBlack}));
   EXPECT_EQ(screen.Column(), 39);
 }
 
 TEST_F(HeightSearchTest, MissingSortFileEndsTheProgramBeforeAnythingIsDrawn) {
-  RemoveFile(kSortFileName);
+  std::filesystem::remove(folder.Path() / kSortFileName);
   WriteCulturalFile({});
   try {
     HeightSearch(console, files);
@@ -101,7 +100,7 @@ TEST_F(HeightSearchTest, MissingSortFileEndsTheProgramBeforeAnythingIsDrawn) {
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "File not found");
   }
-  EXPECT_TRUE(ScreenUntouched(screen));
+  EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
 }  // namespace

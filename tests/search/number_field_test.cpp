@@ -6,7 +6,7 @@
 
 #include "console/glyphs.hpp"
 #include "console/keys.hpp"
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -23,24 +23,17 @@ std::vector<Key> Typed(std::string_view text) {
   return keys;
 }
 
-class NumberFieldTest : public ::testing::Test {
+class NumberFieldTest : public ConsoleTest {
  protected:
   void SetUp() override {
     console.SetTextWindow(1, 25);
-    console.SetColors(10, 0);
+    UseColors(console, {kLightGreen, kBlack});
     console.SetCursor(kRow, 30);
     console.PutText(std::string(12, 'x'));  // what the field is drawn over
-  }
-  void Queue(const std::vector<Key>& script) {
-    for (const Key& key : script) keys.Press(key);
   }
   int Run(int minimum = 1, int maximum = 99) {
     return NumberField(console, kRow, kColumn, minimum, maximum, 2);
   }
-
-  Screen screen;
-  ScriptedTerminal keys;
-  Console console{screen, keys};
 };
 
 struct AcceptedCase {
@@ -83,17 +76,17 @@ class NumberFieldKeys : public NumberFieldTest,
 
 TEST_P(NumberFieldKeys, ReturnsTheAcceptedValueShownRightAligned) {
   const AcceptedCase& c = GetParam();
-  Queue(c.keys);
+  terminal.Press(c.keys);
   EXPECT_EQ(Run(c.minimum, c.maximum), c.value);
-  EXPECT_EQ(keys.Bells(), c.bells);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, c.shown, 15, 4));
-  EXPECT_TRUE(CellsShow(screen, kRow, 34, "x", 10, 0));
-  EXPECT_TRUE(CellsShow(screen, kRow, 38, "x", 10, 0));
+  EXPECT_EQ(terminal.Bells(), c.bells);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, c.shown, {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, kRow, 34, "x", {kLightGreen, kBlack}));
+  EXPECT_TRUE(CellsShow(screen, kRow, 38, "x", {kLightGreen, kBlack}));
   EXPECT_EQ(screen.Row(), kRow);
   EXPECT_EQ(screen.Column(), 38);
-  EXPECT_EQ(screen.Foreground(), 15);
-  EXPECT_EQ(screen.Background(), 4);
+  EXPECT_EQ(screen.Foreground(), kBrightWhite);
+  EXPECT_EQ(screen.Background(), kRed);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyTable, NumberFieldKeys, ::testing::ValuesIn(kAccepted),
@@ -124,21 +117,21 @@ class NumberFieldTyping : public NumberFieldTest,
 
 TEST_P(NumberFieldTyping, ShowsTheEntryOverLightShadeCells) {
   const TypingCase& c = GetParam();
-  keys.Type(c.typed);
+  terminal.Type(c.typed);
   EXPECT_THROW(Run(), ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, c.shown, 15, 4));
-  EXPECT_TRUE(CellsShow(screen, kRow, 37, "x", 10, 0));
+  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, c.shown, {kBrightWhite, kRed}));
+  EXPECT_TRUE(CellsShow(screen, kRow, 37, "x", {kLightGreen, kBlack}));
   EXPECT_EQ(screen.Column(), c.cursor_column);
-  EXPECT_EQ(keys.Bells(), c.bells);
+  EXPECT_EQ(terminal.Bells(), c.bells);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, NumberFieldTyping, ::testing::ValuesIn(kTyping),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NumberFieldTest, WiderFieldTakesMoreDigits) {
-  keys.Type("1234\r");
+  terminal.Type("1234\r");
   EXPECT_EQ(NumberField(console, kRow, kColumn, 1, 9999, 4), 1234);
-  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, "1,234", 15, 4));
+  EXPECT_TRUE(CellsShow(screen, kRow, kColumn, "1,234", {kBrightWhite, kRed}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -19,12 +19,9 @@ SortRecord Plant(std::string_view names, std::string_view plant_class, int heigh
 }
 
 // A list drawn straight through the three operations, as a search does.
-class SelectionListTest : public ::testing::Test {
+class SelectionListTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    console.SetTextWindow(1, 25);
-    console.SetColors(15, 4);
-  }
+  void SetUp() override { StartIn({kBrightWhite, kRed}); }
   void Header(std::string_view title = "Searching for ROSE") {
     SelectionHeader(console, tally, title);
   }
@@ -32,21 +29,16 @@ class SelectionListTest : public ::testing::Test {
     for (const SortRecord& record : records) SelectionRow(console, ViewOf(record), tally);
   }
 
-  Screen screen;
-  ScriptedTerminal keys;
-  Console console{screen, keys};
   ClassTally tally;
 };
 
 TEST_F(SelectionListTest, HeaderClearsTheScreenWritesTwoRowsAndNarrowsTheWindow) {
-  tally.Set(PlantClass::kBulb, 7);
   Header();
-  EXPECT_EQ(tally.Count(PlantClass::kBulb), 0);
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
-  EXPECT_TRUE(BlankCells(screen, 1, 19, 58, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
-  for (int row = 3; row <= 25; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 1, 19, 58, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
+  for (int row = 3; row <= 25; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kYellow, kBlue}));
   EXPECT_EQ(screen.WindowTop(), 3);
   EXPECT_EQ(screen.WindowBottom(), 25);
   EXPECT_EQ(screen.Row(), 3);
@@ -68,10 +60,12 @@ TEST_F(SelectionListTest, RowsTakeTheirClassColoursWordsAndCounts) {
     int foreground;
     std::string_view names;
   } kExpected[] = {
-      {3, "", 15, "Odd One"},  // no keyword at the top: the header's colours
-      {4, "Annual", 13, "Zinnia"},   {5, "Bulb", 12, "Tulip"},
-      {6, "Perennial", 10, "Hosta"}, {7, "", 10, "Aster"},  // no keyword: the row above's colours
-      {8, "Bulb", 12, "Crocus"},
+      {3, "", kBrightWhite, "Odd One"},  // no keyword at the top: the header's colours
+      {4, "Annual", kLightMagenta, "Zinnia"},
+      {5, "Bulb", kLightRed, "Tulip"},
+      {6, "Perennial", kLightGreen, "Hosta"},
+      {7, "", kLightGreen, "Aster"},  // no keyword: the row above's colours
+      {8, "Bulb", kLightRed, "Crocus"},
   };
   for (const auto& row : kExpected) {
     SCOPED_TRACE(row.names);
@@ -81,7 +75,7 @@ TEST_F(SelectionListTest, RowsTakeTheirClassColoursWordsAndCounts) {
     line += row.names;
     line.resize(57, ' ');
     line += "Sun";
-    EXPECT_TRUE(CellsShow(screen, row.row, 1, line, row.foreground, 1));
+    EXPECT_TRUE(CellsShow(screen, row.row, 1, line, {row.foreground, kBlue}));
   }
   EXPECT_EQ(tally.Count(PlantClass::kAnnual), 1);
   EXPECT_EQ(tally.Count(PlantClass::kBulb), 2);
@@ -95,50 +89,63 @@ TEST_F(SelectionListTest, HeightsGoThroughTheTwoDigitPattern) {
         Plant("D", "BULB", -10), Plant("E", "BULB", -3), Plant("F", "BULB", 99)});
   const std::string_view kShown[] = {" 5", " 0", "%100", "%-10", "-3", "99"};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(CellsShow(screen, 3 + i, 11, kShown[i], 12, 1)) << kShown[i];
+    EXPECT_TRUE(CellsShow(screen, 3 + i, 11, kShown[i], {kLightRed, kBlue})) << kShown[i];
   }
-  EXPECT_TRUE(CellsShow(screen, 5, 15, "   Border", 12, 1));  // overflow stops short of Uses
+  EXPECT_TRUE(
+      CellsShow(screen, 5, 15, "   Border", {kLightRed, kBlue}));  // overflow stops short of Uses
 }
 
 TEST_F(SelectionListTest, TalliesLineAndFinalPause) {
   Header();
   Rows({Plant("A", "ANNUAL"), Plant("B", "ANNUAL"), Plant("C", "ANNUAL"), Plant("D", "BULB"),
         Plant("E", "BULB"), Plant("F", "PERENNIAL")});
-  keys.Type("\r");
+  terminal.Type("\r");
   SelectionTallies(console, tally);
-  EXPECT_TRUE(CellsShow(screen, 9, 1, "Annuals selected: 3  Bulbs: 2 Perennials: 1 ", 14, 1));
-  EXPECT_TRUE(BlankCells(screen, 9, 45, 80, 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 14, 1));
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_TRUE(
+      CellsShow(screen, 9, 1, "Annuals selected: 3  Bulbs: 2 Perennials: 1 ", {kYellow, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 9, 45, 80, {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kYellow, kBlue}));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 TEST_F(SelectionListTest, EmptyListShowsZerosOnRow3) {
   Header();
-  keys.Type("\r");
+  terminal.Type("\r");
   SelectionTallies(console, tally);
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "Annuals selected: 0  Bulbs: 0 Perennials: 0 ", 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 14, 1));
+  EXPECT_TRUE(
+      CellsShow(screen, 3, 1, "Annuals selected: 0  Bulbs: 0 Perennials: 0 ", {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kYellow, kBlue}));
 }
 
-TEST_F(SelectionListTest, CountsBeyond16BitsShowTheirTrueValue) {
-  Header();
-  tally.Set(PlantClass::kAnnual, 40000);
-  tally.Set(PlantClass::kBulb, 32768);
-  tally.Set(PlantClass::kPerennial, 1000000);
-  keys.Type("\r");
-  SelectionTallies(console, tally);
-  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 40000  Bulbs: 32768 Perennials: 1000000");
-}
-
-TEST_F(SelectionListTest, TallyCountsOnPastTheSixteenBitLimit) {
-  for (int i = 0; i < 32768; ++i) tally.Raise(PlantClass::kPerennial);
-  EXPECT_EQ(tally.Count(PlantClass::kPerennial), 32768);
-}
-
-std::vector<SortRecord> OneLineRows(int count) {
+std::vector<SortRecord> OneLineRows(int count, std::string_view plant_class = kBulbClass) {
   std::vector<SortRecord> records;
-  for (int i = 1; i <= count; ++i) records.push_back(Plant("Plant " + std::to_string(i), "BULB"));
+  for (int i = 1; i <= count; ++i)
+    records.push_back(Plant("Plant " + std::to_string(i), plant_class));
   return records;
+}
+
+TEST_F(SelectionListTest, HeaderStartsTheCountsAgain) {
+  Header();
+  Rows({Plant("Tulip", "BULB")});
+  console.SetTextWindow(1, kScreenRows);  // as the main loop does between features
+  Header();
+  terminal.Type("\r");
+  SelectionTallies(console, tally);
+  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 0  Bulbs: 0 Perennials: 0");
+}
+
+// A 16-bit count would show the 32768th row of a class as -32768.
+TEST_F(SelectionListTest, CountsPastTheSixteenBitLimitShowTheirTrueValue) {
+  constexpr int kRows = 32768;
+  constexpr int kRowsPerPage = 20;
+  Header();
+  terminal.Type(Enters(kRows / kRowsPerPage + 1));  // each page's pause, then the tallies'
+  Rows(OneLineRows(kRows, kPerennialClass));
+  Rows({Plant("Zinnia", "ANNUAL")});
+  SelectionTallies(console, tally);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_EQ(TrimmedRow(screen, 3 + kRows % kRowsPerPage + 1),
+            "Annuals selected: 1  Bulbs: 0 Perennials: 32768");
 }
 
 TEST_F(SelectionListTest, TwentiethOneLineRowBringsThePagePause) {
@@ -147,19 +154,20 @@ TEST_F(SelectionListTest, TwentiethOneLineRowBringsThePagePause) {
   EXPECT_EQ(screen.Row(), 22);
   // No key queued: the pause's wait is where the script runs out.
   EXPECT_THROW(Rows({Plant("Plant 20", "ANNUAL")}), ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, 22, 35, "Plant 20", 13, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 1", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));  // nothing scrolled
+  EXPECT_TRUE(CellsShow(screen, 22, 35, "Plant 20", {kLightMagenta, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 1", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));  // nothing scrolled
 }
 
 TEST_F(SelectionListTest, PagePauseClearsTheWindowButKeepsTheHeading) {
   Header();
-  keys.Type("\r\r");
+  terminal.Type("\r\r");
   Rows(OneLineRows(20));
-  EXPECT_EQ(keys.KeysLeft(), 1u);
-  for (int row = 3; row <= 25; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
+  EXPECT_EQ(terminal.KeysLeft(), 1u);
+  for (int row = 3; row <= 25; ++row)
+    EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
   EXPECT_EQ(screen.Row(), 3);
 
   SelectionTallies(console, tally);  // 20 rows: the tallies stand alone on row 3
@@ -169,11 +177,11 @@ TEST_F(SelectionListTest, PagePauseClearsTheWindowButKeepsTheHeading) {
 
 TEST_F(SelectionListTest, TwentyFirstRowOpensTheSecondPage) {
   Header();
-  keys.Type("\r\r");
+  terminal.Type("\r\r");
   Rows(OneLineRows(21));
   SelectionTallies(console, tally);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 21", 12, 1));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 21", {kLightRed, kBlue}));
   EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
 }
 
@@ -183,11 +191,12 @@ TEST_F(SelectionListTest, LongUsesAndLightColorSeasonWrapByTabAndFitRules) {
   // LightColorSeason longer than 23 characters starts a line of its own.
   Rows({{"Sun, Yellow, Spring and Summer", 12, "Tulip / Tulipa", "Bedding, Cut Flower Border",
          "BULB"}});
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "Bulb      12     Bedding, Cut Flower Border", 12, 1));
-  EXPECT_TRUE(BlankCells(screen, 4, 1, 34, 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 4, 35, "Tulip / Tulipa", 12, 1));
-  EXPECT_TRUE(BlankCells(screen, 4, 49, 57, 12, 1));  // TabTo(58) wrote its blanks
-  EXPECT_TRUE(CellsShow(screen, 5, 1, "Sun, Yellow, Spring and Summer", 12, 1));
+  EXPECT_TRUE(
+      CellsShow(screen, 3, 1, "Bulb      12     Bedding, Cut Flower Border", {kLightRed, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 4, 1, 34, {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 4, 35, "Tulip / Tulipa", {kLightRed, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 4, 49, 57, {kLightRed, kBlue}));  // TabTo(58) wrote its blanks
+  EXPECT_TRUE(CellsShow(screen, 5, 1, "Sun, Yellow, Spring and Summer", {kLightRed, kBlue}));
   EXPECT_EQ(screen.Row(), 6);
 }
 
@@ -195,11 +204,11 @@ TEST_F(SelectionListTest, NamesLongerThan46StartAtColumnOne) {
   Header();
   const std::string names(50, 'N');
   Rows({{"Sun", 3, names, "Rock Garden", "PERENNIAL"}});
-  EXPECT_TRUE(CellsShow(screen, 3, 18, "Rock Garden", 10, 1));
-  EXPECT_TRUE(BlankCells(screen, 3, 29, 34, 10, 1));
-  EXPECT_TRUE(BlankCells(screen, 3, 35, 80, 14, 1));  // left as the header cleared it
-  EXPECT_TRUE(CellsShow(screen, 4, 1, names, 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 4, 51, "       Sun", 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 18, "Rock Garden", {kLightGreen, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 3, 29, 34, {kLightGreen, kBlue}));
+  EXPECT_TRUE(BlankCells(screen, 3, 35, 80, {kYellow, kBlue}));  // left as the header cleared it
+  EXPECT_TRUE(CellsShow(screen, 4, 1, names, {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 4, 51, "       Sun", {kLightGreen, kBlue}));
   EXPECT_EQ(screen.Row(), 5);
 }
 
@@ -211,43 +220,43 @@ TEST_F(SelectionListTest, FourLineRowBegunOnRow22ScrollsTheListButNotTheHeading)
   EXPECT_THROW(
       Rows({{std::string(30, 'L'), 4, std::string(47, 'N'), std::string(20, 'U'), "BULB"}}),
       ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 2", 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 21, 18, std::string(20, 'U'), 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 23, 1, std::string(47, 'N'), 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 1, std::string(19, 'L'), 12, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 2", {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 21, 18, std::string(20, 'U'), {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 23, 1, std::string(47, 'N'), {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, std::string(19, 'L'), {kLightRed, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kBrightWhite, kBlue}));
 }
 
 TEST_F(SelectionListTest, ExactFitLightColorSeasonStaysOnItsLine) {
   Header();
   const std::string season(23, 'S');
   Rows({{season, 1, "Moss Rose", "Edging", "ANNUAL"}});
-  EXPECT_TRUE(CellsShow(screen, 3, 58, season, 13, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 58, season, {kLightMagenta, kBlue}));
   EXPECT_EQ(screen.Row(), 4);  // the pending line end moved down one row only
   EXPECT_EQ(TrimmedRow(screen, 4), "");
 }
 
 TEST_F(SelectionListTest, RefusedPauseAnswerAsksAgainOnRow25AndTheListGoesOn) {
   Header();
-  keys.Type("a,b\r");
+  terminal.Type("a,b\r");
   EXPECT_THROW(Rows(OneLineRows(20)), ScriptExhausted);
   // The refusal scrolled only rows 3 to 25: the heading stays.
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", 14, 1));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(kContinue) + "a,b", 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 25, 1, kContinue, 15, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(kContinue) + "a,b", {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 25, 1, kContinue, {kBrightWhite, kBlue}));
 
   console.SetTextWindow(1, 25);
   Header();
-  keys.Type("a,b\r\r\r");
+  terminal.Type("a,b\r\r\r");
   Rows(OneLineRows(20));
   Rows({Plant("Next", "BULB")});
   SelectionTallies(console, tally);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Next", 12, 1));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 3, 35, "Next", {kLightRed, kBlue}));
   EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
 }
 

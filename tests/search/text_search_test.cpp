@@ -6,7 +6,7 @@
 
 #include "base/fatal.hpp"
 #include "console/glyphs.hpp"
-#include "search/feature_fixture.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -20,10 +20,7 @@ const std::vector<SortRecord> kPlants = {
 
 class TextSearchTest : public FeatureTest {
  protected:
-  void SetUp() override {
-    console.SetTextWindow(1, 25);
-    console.SetColors(15, 4);
-  }
+  void SetUp() override { StartIn({kBrightWhite, kRed}); }
   // The Names column of each listed row, top to bottom, up to the tallies.
   std::vector<std::string> ListedNames() const {
     std::vector<std::string> names;
@@ -104,10 +101,10 @@ class TextSearchCases : public TextSearchTest, public ::testing::WithParamInterf
 TEST_P(TextSearchCases, ListsTheRecordsWhoseFieldHoldsTheKeyInFileOrder) {
   const SearchCase& c = GetParam();
   WriteSortFile(kPlants);
-  keys.Type(std::string(c.typed) + "\r").Type("\r");
+  terminal.Type(std::string(c.typed) + "\r").Type("\r");
   TextSearch(console, files, c.choice);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 1, 1, c.title, 14, 1));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(CellsShow(screen, 1, 1, c.title, {kYellow, kBlue}));
   EXPECT_EQ(ListedNames(), c.listed);
   EXPECT_EQ(TrimmedRow(screen, 3 + static_cast<int>(c.listed.size())), c.tallies);
 }
@@ -127,9 +124,9 @@ TEST_F(TextSearchTest, DrawsTheWindowOfItsChoiceBeforeReading) {
 
 TEST_F(TextSearchTest, EmptyAnswerReturnsWithoutAList) {
   WriteSortFile(kPlants);
-  keys.Type("\r");
+  terminal.Type("\r");
   TextSearch(console, files, 1);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_EQ(screen.At(1, 1), Cell{});  // the screen under the window was not cleared
   EXPECT_EQ(screen.At(3, 1), Cell{});
   EXPECT_EQ(screen.At(18, 16).glyph, static_cast<std::uint8_t>(glyph::kFullBlock));
@@ -140,13 +137,13 @@ TEST_F(TextSearchTest, OnlyTheLettersAToZAreFolded) {
   WriteSortFile({{"Sun", 1, "Caf\x82 Rose", "Border", "ANNUAL"},
                  {"Sun", 2, "CAF\x90 ROSE", "Border", "BULB"},
                  {"Sun", 3, "a[b", "Border", "BULB"}});
-  keys.Type("caf\x82\r\r");
+  terminal.Type("caf\x82\r\r");
   TextSearch(console, files, 1);
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for CAF\x82", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for CAF\x82", {kYellow, kBlue}));
   EXPECT_EQ(ListedNames(), std::vector<std::string>{"Caf\x82 Rose"});
 
   console.SetTextWindow(1, 25);  // as the main loop does between features
-  keys.Type("{\r\r");
+  terminal.Type("{\r\r");
   TextSearch(console, files, 1);
   EXPECT_EQ(ListedNames(), std::vector<std::string>{});
 }
@@ -155,11 +152,11 @@ TEST_F(TextSearchTest, ClassInOtherCapitalisationIsListedButNotCounted) {
   WriteSortFile({{"Sun", 6, "Moss Rose", "Edging", "Annual"},
                  {"Sun", 7, "Rose Campion", "Border", "PERENNIAL"},
                  {"Sun", 8, "Rose Mallow", "Border", "perennial"}});
-  keys.Type("rose\r\r");
+  terminal.Type("rose\r\r");
   TextSearch(console, files, 1);
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "           6     Edging", 15, 1));
-  EXPECT_TRUE(CellsShow(screen, 4, 1, "Perennial  7", 10, 1));
-  EXPECT_TRUE(CellsShow(screen, 5, 1, "           8", 10, 1));
+  EXPECT_TRUE(CellsShow(screen, 3, 1, "           6     Edging", {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 4, 1, "Perennial  7", {kLightGreen, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 5, 1, "           8", {kLightGreen, kBlue}));
   EXPECT_EQ(TrimmedRow(screen, 6), "Annuals selected: 0  Bulbs: 0 Perennials: 1");
 }
 
@@ -168,9 +165,9 @@ TEST_F(TextSearchTest, TwentyOneMatchesFillOnePageAndStartTheNext) {
   for (int i = 1; i <= 21; ++i)
     plants.push_back({"Sun", 1, "Iris " + std::to_string(i), "", "BULB"});
   WriteSortFile(plants);
-  keys.Type("iris\r\r\r");
+  terminal.Type("iris\r\r\r");
   TextSearch(console, files, 1);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_EQ(ListedNames(), std::vector<std::string>{"Iris 21"});
   EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
 }
@@ -184,23 +181,23 @@ TEST_F(TextSearchTest, MissingSortFileEndsTheProgramBeforeAnythingIsDrawn) {
     } catch (const FatalError& error) {
       EXPECT_EQ(error.Message(), "File not found");
     }
-    EXPECT_TRUE(ScreenUntouched(screen));
+    EXPECT_TRUE(SameCells(screen, Screen{}));
   }
 }
 
 TEST_F(TextSearchTest, EmptyFileListsNothing) {
-  WriteFile(kSortFileName, "");
-  keys.Type("rose\r\r");
+  folder.Write(kSortFileName, "");
+  terminal.Type("rose\r\r");
   TextSearch(console, files, 2);
   EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 0  Bulbs: 0 Perennials: 0");
-  EXPECT_TRUE(CellsShow(screen, 24, 20, "* Press Enter to continue *", 14, 1));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, "* Press Enter to continue *", {kYellow, kBlue}));
 }
 
 TEST_F(TextSearchTest, PlantAppendedJustBeforeIsFoundLast) {
   WriteSortFile(kPlants);
   files.OpenForAppending(kSortFileName);  // left open, as the add-flower loop leaves it
   files.AppendSortRecord({"Sun", 30, "Sunflower / Helianthus", "Border", "ANNUAL"});
-  keys.Type("border\r\r");
+  terminal.Type("border\r\r");
   TextSearch(console, files, 2);
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Rose / Rosa", "Daffodil / Narcissus",
                                                      "Sunflower / Helianthus"}));
