@@ -91,7 +91,7 @@ TEST_F(ConsoleTest, FatalReportStartsOnTheNextRowAndEndsWithALineEnd) {
   console.WriteFatalReport("File not found", "files.cpp:42");
   EXPECT_EQ(Row(10), "    abc");
   EXPECT_EQ(Row(11), "File not found in module VERDANT at address files.cpp:42");
-  EXPECT_EQ(screen.At(11, 1).foreground, 15);
+  EXPECT_EQ(screen.At(11, 1).foreground, kBrightWhite);
   EXPECT_EQ(screen.Row(), 12);
   EXPECT_EQ(screen.Column(), 1);
 }
@@ -162,7 +162,7 @@ TEST(ReturnToSystemTest, PausesDiscardsTypeAheadAndWaitsForAnyKeyEvenCtrlC) {
 
   EXPECT_NO_THROW(console.ReturnToSystem());
   EXPECT_EQ(TrimmedRow(screen, 11), "Hit any key to return to system");
-  EXPECT_EQ(screen.At(11, 1).foreground, 12);
+  EXPECT_EQ(screen.At(11, 1).foreground, kLightRed);
   EXPECT_EQ(screen.Row(), 12);
   EXPECT_EQ(screen.Column(), 1);
   EXPECT_EQ(terminal.calls, (std::vector<std::string>{"pause", "discard", "await"}));

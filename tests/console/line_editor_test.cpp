@@ -301,7 +301,7 @@ TEST_F(ConsoleTest, VanishedCharactersAreBlankedNotRestored) {
   EXPECT_EQ(screen.At(2, 37), (Cell{' ', kLightRed, kBlue}));
   EXPECT_EQ(screen.At(2, 38), (Cell{' ', kLightRed, kBlue}));
   EXPECT_EQ(RowText(screen, 2, 39, 45), glyph::Run(glyph::kDarkShade, 7));
-  EXPECT_EQ(screen.At(2, 39).foreground, 10);
+  EXPECT_EQ(screen.At(2, 39).foreground, kLightGreen);
 }
 
 TEST_F(ConsoleTest, EscapeBlanksTheWholeTypedLine) {

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "base/fatal.hpp"
 #include "entry/add_flower_loop.hpp"
-#include "entry_fixture.hpp"
+#include "form_test.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -55,42 +52,19 @@ class ScriptChangingTheFolder : public ScriptedTerminal {
   std::function<void()> change_;
 };
 
-class AddFlowerLoopTest : public ScriptedConsole {
+class AddFlowerLoopTest : public FeatureTest {
  protected:
-  void SetUp() override {
-    std::string name = (std::filesystem::temp_directory_path() / "verdant-entry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
-    Start(15, 4);  // the menu screen's colours
-  }
-  void TearDown() override {
-    // A test may have made the folder read-only.
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { StartIn({kBrightWhite, kRed}); }  // the menu screen's colours
 
-  void TypePlant(const Plant& plant) { keys.Type(plant.cultural_keys).Type(plant.sort_keys); }
-  std::string FileBytes(std::string_view name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  void TypePlant(const Plant& plant) { terminal.Type(plant.cultural_keys).Type(plant.sort_keys); }
+  bool FileExists(std::string_view name) const {
+    return std::filesystem::exists(folder.Path() / name);
   }
-  bool FileExists(std::string_view name) const { return std::filesystem::exists(folder_ / name); }
-  void WriteFile(std::string_view name, std::string_view bytes) const {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  void Run() {
-    DataFiles files(folder_);
-    AddFlowerLoop(console, files);
-  }
-  void RunUntilKeysRunOut() {
-    DataFiles files(folder_);
-    EXPECT_THROW(AddFlowerLoop(console, files), ScriptExhausted);
-  }
-  // Runs the loop on the terminal's keys; gives the message it ended with.
-  std::string FailureOfRun(Terminal& terminal) {
-    Console scripted{screen, terminal};
-    DataFiles files(folder_);
+  void Run() { AddFlowerLoop(console, files); }
+  void RunUntilKeysRunOut() { EXPECT_THROW(AddFlowerLoop(console, files), ScriptExhausted); }
+  // Runs the loop on the keys of this terminal; gives the message it ended with.
+  std::string FailureOfRun(Terminal& keys) {
+    Console scripted{screen, keys};
     try {
       AddFlowerLoop(scripted, files);
     } catch (const FatalError& error) {
@@ -99,11 +73,9 @@ class AddFlowerLoopTest : public ScriptedConsole {
     return "(no failure)";
   }
   void MakeSortFileAFolder() const {
-    std::filesystem::remove(folder_ / kSortFileName);
-    std::filesystem::create_directory(folder_ / kSortFileName);
+    std::filesystem::remove(folder.Path() / kSortFileName);
+    std::filesystem::create_directory(folder.Path() / kSortFileName);
   }
-
-  std::filesystem::path folder_;
 };
 
 TEST_F(AddFlowerLoopTest, OnePassAppendsOneLineToEachFileAfterTheLinesAlreadyThere) {
@@ -111,56 +83,56 @@ TEST_F(AddFlowerLoopTest, OnePassAppendsOneLineToEachFileAfterTheLinesAlreadyThe
       "\"OLD\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
       "\"\",\"\",\"\"\r\n";
   const std::string old_sort = "\"Shade\",2,\"OLD\",\"EDGING\",\"ANNUAL\"\r\n";
-  WriteFile(kCulturalFileName, old_cultural);
-  WriteFile(kSortFileName, old_sort);
+  folder.Write(kCulturalFileName, old_cultural);
+  folder.Write(kSortFileName, old_sort);
   TypePlant(kRose);
-  keys.Type("n\r");
+  terminal.Type("n\r");
   Run();
-  EXPECT_EQ(FileBytes(kCulturalFileName), old_cultural + kRose.cultural_line);
-  EXPECT_EQ(FileBytes(kSortFileName), old_sort + kRose.sort_line);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(folder.Read(kCulturalFileName), old_cultural + kRose.cultural_line);
+  EXPECT_EQ(folder.Read(kSortFileName), old_sort + kRose.sort_line);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 TEST_F(AddFlowerLoopTest, TwoPassesAppendTwoLinesInTheOrderTyped) {
   TypePlant(kRose);
-  keys.Type("y\r");
+  terminal.Type("y\r");
   TypePlant(kEmptyPlant);
-  keys.Type("N\r");
+  terminal.Type("N\r");
   Run();
-  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line + kEmptyPlant.cultural_line);
-  EXPECT_EQ(FileBytes(kSortFileName), kRose.sort_line + kEmptyPlant.sort_line);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(folder.Read(kCulturalFileName), kRose.cultural_line + kEmptyPlant.cultural_line);
+  EXPECT_EQ(folder.Read(kSortFileName), kRose.sort_line + kEmptyPlant.sort_line);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 TEST_F(AddFlowerLoopTest, FirstPassCreatesMissingFilesAndWritesAnEmptyPlantAsEmptyFields) {
   ASSERT_FALSE(FileExists(kCulturalFileName));
   ASSERT_FALSE(FileExists(kSortFileName));
   TypePlant(kEmptyPlant);
-  keys.Type("\r");
+  terminal.Type("\r");
   Run();
-  EXPECT_EQ(FileBytes(kCulturalFileName), kEmptyPlant.cultural_line);
-  EXPECT_EQ(FileBytes(kSortFileName), kEmptyPlant.sort_line);
+  EXPECT_EQ(folder.Read(kCulturalFileName), kEmptyPlant.cultural_line);
+  EXPECT_EQ(folder.Read(kSortFileName), kEmptyPlant.sort_line);
 }
 
 TEST_F(AddFlowerLoopTest, CulturalLineIsInItsFileBeforeTheSortFormIsShown) {
-  keys.Type(kRose.cultural_keys);
+  terminal.Type(kRose.cultural_keys);
   RunUntilKeysRunOut();
-  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
+  EXPECT_EQ(folder.Read(kCulturalFileName), kRose.cultural_line);
   EXPECT_TRUE(FileExists(kSortFileName));
   EXPECT_EQ(Row(1), Blanks(19) + "Please fill in the following Data");
 }
 
 TEST_F(AddFlowerLoopTest, CulturalFileIsOpenedBeforeAnythingIsDrawn) {
-  std::filesystem::create_directory(folder_ / kCulturalFileName);
-  DataFiles files(folder_);
+  std::filesystem::create_directory(folder.Path() / kCulturalFileName);
+  DataFiles files(folder.Path());
   try {
     AddFlowerLoop(console, files);
     FAIL() << "a folder named like the cultural file was opened";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Path/File access error");
   }
-  EXPECT_EQ(screen.Foreground(), 15) << "the menu's colours are still set";
-  EXPECT_EQ(screen.Background(), 4);
+  EXPECT_EQ(screen.Foreground(), kBrightWhite) << "the menu's colours are still set";
+  EXPECT_EQ(screen.Background(), kRed);
   EXPECT_FALSE(FileExists(kSortFileName));
 }
 
@@ -168,7 +140,7 @@ TEST_F(AddFlowerLoopTest, SortFileIsOpenedAfterTheCulturalLineAndBeforeTheSortFo
   ScriptChangingTheFolder script([this] { MakeSortFileAFolder(); });
   script.Type(kRose.cultural_keys);
   EXPECT_EQ(FailureOfRun(script), "Path/File access error");
-  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
+  EXPECT_EQ(folder.Read(kCulturalFileName), kRose.cultural_line);
   EXPECT_EQ(Row(22), "Comments:     Scented" + Bars(58)) << "the cultural form is still shown";
 }
 
@@ -201,21 +173,21 @@ class AddFlowerLoopUnwritable : public AddFlowerLoopTest,
   }
   void Prepare(std::string_view name, Holding holding) const {
     if (holding == Holding::kFolder) {
-      std::filesystem::create_directory(folder_ / name);
+      std::filesystem::create_directory(folder.Path() / name);
     } else if (holding != Holding::kNothing) {
-      WriteFile(name, LineOf(name));
+      folder.Write(name, LineOf(name));
     }
     if (holding == Holding::kReadOnlyLine) {
-      std::filesystem::permissions(folder_ / name, std::filesystem::perms::owner_read);
+      std::filesystem::permissions(folder.Path() / name, std::filesystem::perms::owner_read);
     }
   }
   void ExpectStillHolding(std::string_view name, Holding holding) const {
     if (holding == Holding::kNothing) {
       EXPECT_FALSE(FileExists(name)) << name << " was created";
     } else if (holding == Holding::kFolder) {
-      EXPECT_TRUE(std::filesystem::is_empty(folder_ / name)) << name;
+      EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / name)) << name;
     } else {
-      EXPECT_EQ(FileBytes(name), LineOf(name));
+      EXPECT_EQ(folder.Read(name), LineOf(name));
     }
   }
 };
@@ -231,16 +203,15 @@ TEST_P(AddFlowerLoopUnwritable, EndsBeforeTheFormAndLeavesBothFilesAsTheyWere) {
   Prepare(kSortFileName, c.sort);
   if (c.read_only_folder) {
     std::filesystem::permissions(
-        folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   TypePlant(kRose);
-  const std::size_t typed = keys.KeysLeft();
-  const std::uint64_t drawn = screen.Revision();
-  EXPECT_EQ(FailureOfRun(keys), "Path/File access error");
-  EXPECT_EQ(keys.KeysLeft(), typed) << "no key was taken";
-  EXPECT_EQ(screen.Revision(), drawn) << "nothing was drawn";
-  EXPECT_EQ(screen.Foreground(), 15) << "the menu's colours are still set";
-  EXPECT_EQ(screen.Background(), 4);
+  const std::size_t typed = terminal.KeysLeft();
+  EXPECT_EQ(FailureOfRun(terminal), "Path/File access error");
+  EXPECT_EQ(terminal.KeysLeft(), typed) << "no key was taken";
+  EXPECT_TRUE(SameCells(screen, Screen{})) << "nothing was drawn";
+  EXPECT_EQ(screen.Foreground(), kBrightWhite) << "the menu's colours are still set";
+  EXPECT_EQ(screen.Background(), kRed);
   ExpectStillHolding(kCulturalFileName, c.cultural);
   ExpectStillHolding(kSortFileName, c.sort);
 }
@@ -252,7 +223,7 @@ TEST_F(AddFlowerLoopTest, EachPassTriesBothFilesAgainBeforeItsForm) {
   ScriptChangingTheFolder script([this] { MakeSortFileAFolder(); });
   script.Type(kRose.cultural_keys).Type(kRose.sort_keys).Type("y\r");
   EXPECT_EQ(FailureOfRun(script), "Path/File access error");
-  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line) << "only the first plant's line";
+  EXPECT_EQ(folder.Read(kCulturalFileName), kRose.cultural_line) << "only the first plant's line";
   EXPECT_EQ(RowText(screen, 24, 10, 76), kQuestion) << "the next cultural form is not drawn";
 }
 
@@ -260,7 +231,7 @@ TEST_F(AddFlowerLoopTest, FirstFormIsDrawnOnAScreenClearedBlankOnBlue) {
   RunUntilKeysRunOut();  // waiting on the common name
   for (int row = 3; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      ASSERT_TRUE(CellColorsAre(row, column, 14, 1)) << row << "," << column;
+      ASSERT_TRUE(ColorsAre(screen, row, column, column, {kYellow, kBlue})) << row << "," << column;
     }
     EXPECT_EQ(Row(row), "") << row;
   }
@@ -271,7 +242,7 @@ TEST_F(AddFlowerLoopTest, QuestionIsAskedOnRow25FromColumn10InLightRedOnBlue) {
   RunUntilKeysRunOut();
   EXPECT_EQ(RowText(screen, 25, 10, 76), kQuestion);
   EXPECT_EQ(RowText(screen, 25, 1, 9), Blanks(9));
-  EXPECT_TRUE(CellColorsAre(25, 10, 12, 1));
+  EXPECT_TRUE(ColorsAre(screen, 25, 10, 10, {kLightRed, kBlue}));
   EXPECT_EQ(screen.Row(), 25);
   EXPECT_EQ(screen.Column(), 77);
 }
@@ -287,26 +258,26 @@ class AddFlowerLoopAnswer : public AddFlowerLoopTest,
 
 TEST_P(AddFlowerLoopAnswer, OnlyYStartsAnotherPass) {
   TypePlant(kRose);
-  keys.Type(GetParam().typed + "\r");
+  terminal.Type(GetParam().typed + "\r");
   if (GetParam().another) {
     RunUntilKeysRunOut();  // waiting on the next plant's common name
     EXPECT_EQ(RowText(screen, 1, 15, 60), "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS");
     EXPECT_EQ(Row(2), "Common Name of Flower to be Added: " + Bars(25));
     for (int row = 3; row <= kScreenRows; ++row) EXPECT_EQ(Row(row), "") << row;
-    EXPECT_TRUE(CellColorsAre(25, 80, 14, 1));
+    EXPECT_TRUE(ColorsAre(screen, 25, 80, 80, {kYellow, kBlue}));
     EXPECT_EQ(screen.Row(), 2);
     EXPECT_EQ(screen.Column(), 36);
   } else {
     Run();
-    EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_EQ(terminal.KeysLeft(), 0u);
     // The answer's line end on row 25 has scrolled the whole screen up by one.
     EXPECT_EQ(RowText(screen, 24, 10, 76), kQuestion);
     EXPECT_EQ(Row(25), "");
     EXPECT_EQ(Row(21),
               "Enter the Class of the Flower (Annual, Bulb, Perennial):" + Blanks(7) + "PERENNIAL");
   }
-  EXPECT_EQ(FileBytes(kCulturalFileName), kRose.cultural_line);
-  EXPECT_EQ(FileBytes(kSortFileName), kRose.sort_line);
+  EXPECT_EQ(folder.Read(kCulturalFileName), kRose.cultural_line);
+  EXPECT_EQ(folder.Read(kSortFileName), kRose.sort_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AddFlowerLoopAnswer,
@@ -318,12 +289,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, AddFlowerLoopAnswer,
                                            QuestionAnswer{"\"y \"", false}));
 
 TEST_F(AddFlowerLoopTest, TypedDoubleQuotesAreWrittenSoEveryLineReadsBackWhole) {
-  keys.Type(Enters(4)).Type("plant 2\" deep\r").Type(Enters(10));
-  keys.Type(Answers({"Sun", "18", "12\" tall", "BORDER", "BULB"})).Type("n\r");
+  terminal.Type(Enters(4)).Type("plant 2\" deep\r").Type(Enters(10));
+  terminal.Type(Answers({"Sun", "18", "12\" tall", "BORDER", "BULB"})).Type("n\r");
   Run();
-  EXPECT_EQ(FileBytes(kSortFileName), "\"Sun\",18,\"12' tall\",\"BORDER\",\"BULB\"\r\n");
+  EXPECT_EQ(folder.Read(kSortFileName), "\"Sun\",18,\"12' tall\",\"BORDER\",\"BULB\"\r\n");
 
-  DataFiles files(folder_);
+  DataFiles files(folder.Path());
   files.OpenForReading(kCulturalFileName);
   CulturalRecord cultural_expected;
   cultural_expected.Sowing1 = "plant 2' deep";

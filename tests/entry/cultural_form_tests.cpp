@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entry/cultural_form.hpp"
-#include "entry_fixture.hpp"
+#include "form_test.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -12,10 +12,10 @@ namespace {
 constexpr std::string_view kTopLine = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS";
 constexpr int kFieldCount = 15;
 
-class CulturalFormTest : public ScriptedConsole {
+class CulturalFormTest : public FormTest {
  protected:
   // The add-flower loop calls the form on a cleared screen in 14 on 1.
-  void SetUp() override { Start(14, 1); }
+  void SetUp() override { StartIn({kYellow, kBlue}); }
   // Runs the form until the script has no key left for the next field.
   void RunUntilKeysRunOut() { EXPECT_THROW(CulturalForm(console, record), ScriptExhausted); }
 
@@ -23,8 +23,8 @@ class CulturalFormTest : public ScriptedConsole {
 };
 
 TEST_F(CulturalFormTest, FilledFormHasScrolledUpWithEveryLabelOneRowHigher) {
-  keys.Type(Answers({"ROSE", "SEE ROSA", "ROSA", "PERENNIAL", "S1", "S2", "G", "T", "SO", "P1",
-                     "P2", "P3", "C1", "C2", "C3"}));
+  terminal.Type(Answers({"ROSE", "SEE ROSA", "ROSA", "PERENNIAL", "S1", "S2", "G", "T", "SO", "P1",
+                         "P2", "P3", "C1", "C2", "C3"}));
   CulturalForm(console, record);
 
   const std::string notes_indent = Blanks(14);
@@ -53,13 +53,13 @@ TEST_F(CulturalFormTest, FilledFormHasScrolledUpWithEveryLabelOneRowHigher) {
     EXPECT_EQ(Row(blank_row), "") << blank_row;
   }
 
-  EXPECT_TRUE(CellColorsAre(1, 1, 10, 1)) << "label";
-  EXPECT_TRUE(CellColorsAre(1, 36, 12, 1)) << "answer";
-  EXPECT_TRUE(CellColorsAre(1, 40, 10, 1)) << "bar after the answer";
-  EXPECT_TRUE(CellColorsAre(24, 15, 12, 1)) << "last comment";
-  EXPECT_TRUE(CellColorsAre(25, 80, 10, 1)) << "row scrolled in";
-  EXPECT_EQ(screen.Foreground(), 12);
-  EXPECT_EQ(screen.Background(), 1);
+  EXPECT_TRUE(ColorsAre(screen, 1, 1, 1, {kLightGreen, kBlue})) << "label";
+  EXPECT_TRUE(ColorsAre(screen, 1, 36, 36, {kLightRed, kBlue})) << "answer";
+  EXPECT_TRUE(ColorsAre(screen, 1, 40, 40, {kLightGreen, kBlue})) << "bar after the answer";
+  EXPECT_TRUE(ColorsAre(screen, 24, 15, 15, {kLightRed, kBlue})) << "last comment";
+  EXPECT_TRUE(ColorsAre(screen, 25, 80, 80, {kLightGreen, kBlue})) << "row scrolled in";
+  EXPECT_EQ(screen.Foreground(), kLightRed);
+  EXPECT_EQ(screen.Background(), kBlue);
 
   const CulturalRecord expected{"ROSE", "SEE ROSA", "ROSA", "PERENNIAL", "S1", "S2", "G", "T",
                                 "SO",   "P1",       "P2",   "P3",        "C1", "C2", "C3"};
@@ -73,7 +73,7 @@ class CulturalFormGrowth : public CulturalFormTest,
 
 TEST_P(CulturalFormGrowth, EachFieldIsReadOnItsBarBeforeLaterLabelsAppear) {
   const ReadPlace place = GetParam();
-  keys.Type(Enters(place.answered));
+  terminal.Type(Enters(place.answered));
   RunUntilKeysRunOut();
 
   ExpectReadingAt(place);
@@ -93,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(AllFields, CulturalFormGrowth,
 
 TEST_F(CulturalFormTest, FifteenEntersOverwriteEveryFieldWithEmptyText) {
   record = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"};
-  keys.Type(Enters(kFieldCount));
+  terminal.Type(Enters(kFieldCount));
   CulturalForm(console, record);
   EXPECT_EQ(record, CulturalRecord{});
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 // One field answered, the others left empty.
@@ -113,8 +113,8 @@ class CulturalFormAnswers : public CulturalFormTest,
 
 TEST_P(CulturalFormAnswers, StoresWhatTheFieldsReaderDelivers) {
   const FieldAnswer& answer = GetParam();
-  keys.Type(Enters(answer.position) + answer.typed + "\r" +
-            Enters(kFieldCount - 1 - answer.position));
+  terminal.Type(Enters(answer.position) + answer.typed + "\r" +
+                Enters(kFieldCount - 1 - answer.position));
   CulturalForm(console, record);
   CulturalRecord expected;
   expected.*answer.field = answer.stored;
@@ -146,26 +146,27 @@ TEST_F(CulturalFormTest, TopLineAndFirstLabelAreDrawnInTheirOwnColoursOnTheCalle
   const struct {
     int row, column, foreground;
     const char* what;
-  } kCells[] = {{1, 14, 14, "left of the top line: cleared in the caller's colours"},
-                {1, 15, 15, "top line"},
-                {1, 60, 15, "end of the top line"},
-                {1, 61, 14, "right of the top line"},
-                {2, 1, 10, "label"},
-                {2, 36, 10, "first cell of the bar"},
-                {2, 60, 10, "last cell of the bar"},
-                {3, 1, 14, "row below"}};
+  } kCells[] = {{1, 14, kYellow, "left of the top line: cleared in the caller's colours"},
+                {1, 15, kBrightWhite, "top line"},
+                {1, 60, kBrightWhite, "end of the top line"},
+                {1, 61, kYellow, "right of the top line"},
+                {2, 1, kLightGreen, "label"},
+                {2, 36, kLightGreen, "first cell of the bar"},
+                {2, 60, kLightGreen, "last cell of the bar"},
+                {3, 1, kYellow, "row below"}};
   for (const auto& cell : kCells) {
-    EXPECT_TRUE(CellColorsAre(cell.row, cell.column, cell.foreground, 1)) << cell.what;
+    EXPECT_TRUE(ColorsAre(screen, cell.row, cell.column, cell.column, {cell.foreground, kBlue}))
+        << cell.what;
   }
   EXPECT_EQ(Row(2), "Common Name of Flower to be Added: " + Bars(25));
-  EXPECT_EQ(screen.Foreground(), 12) << "the answer is typed in light red";
+  EXPECT_EQ(screen.Foreground(), kLightRed) << "the answer is typed in light red";
 }
 
 // Every field typed with blanks around one word: the four name fields are
 // PromptInput items, which drop the blanks; the notes are lines kept as typed.
 TEST_F(CulturalFormTest, OnlyTheFourNameFieldsDropTheBlanksAroundAnAnswer) {
   const std::string padded = "  x  ";
-  for (int field = 0; field < kFieldCount; ++field) keys.Type(padded + "\r");
+  for (int field = 0; field < kFieldCount; ++field) terminal.Type(padded + "\r");
   CulturalForm(console, record);
   const CulturalRecord expected{"x",    "x",    "x",    "x",    padded, padded, padded, padded,
                                 padded, padded, padded, padded, padded, padded, padded};
@@ -173,7 +174,7 @@ TEST_F(CulturalFormTest, OnlyTheFourNameFieldsDropTheBlanksAroundAnAnswer) {
 }
 
 TEST_F(CulturalFormTest, CommaInCommonNameIsRefusedAndTakenAgainBelowTheBar) {
-  keys.Type("Rose, red\rRose");
+  terminal.Type("Rose, red\rRose");
   RunUntilKeysRunOut();
   EXPECT_EQ(Row(2), "Common Name of Flower to be Added: Rose, red" + Bars(16));
   EXPECT_EQ(Row(3), "");
@@ -184,7 +185,7 @@ TEST_F(CulturalFormTest, CommaInCommonNameIsRefusedAndTakenAgainBelowTheBar) {
 }
 
 TEST_F(CulturalFormTest, RetypedCommonNameIsKeptAndTheNextLabelWritesOverTheNotice) {
-  keys.Type("Rose, red\rRose\r");
+  terminal.Type("Rose, red\rRose\r");
   RunUntilKeysRunOut();
   EXPECT_EQ(Row(4), "Refer To: " + Bars(25));
   EXPECT_EQ(screen.Row(), 4);
@@ -194,7 +195,7 @@ TEST_F(CulturalFormTest, RetypedCommonNameIsKeptAndTheNextLabelWritesOverTheNoti
 
 TEST_F(CulturalFormTest, AnswerPastTheRightEdgeWrapsAndTheNextFieldKeepsItsPlace) {
   const std::string long_answer = std::string(66, 'x') + "yz";  // columns 15-80, then two more
-  keys.Type(Enters(4) + long_answer + "\r");
+  terminal.Type(Enters(4) + long_answer + "\r");
   RunUntilKeysRunOut();
   EXPECT_EQ(record.Sowing1, long_answer);
   EXPECT_EQ(RowText(screen, 10, 15, 80), std::string(66, 'x'));

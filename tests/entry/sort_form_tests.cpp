@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entry/sort_form.hpp"
-#include "entry_fixture.hpp"
+#include "form_test.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -13,21 +13,21 @@ constexpr int kFieldCount = 5;
 constexpr int kHeightPosition = 1;
 constexpr int kClassPosition = 4;
 
-class SortFormTest : public ScriptedConsole {
+class SortFormTest : public FormTest {
  protected:
   // The cultural form leaves 12 on 1 behind.
-  void SetUp() override { Start(12, 1); }
+  void SetUp() override { StartIn({kLightRed, kBlue}); }
   void RunUntilKeysRunOut() { EXPECT_THROW(SortForm(console, record), ScriptExhausted); }
   // The answer for one field, Enter for the others.
   void TypeOneAnswer(int position, std::string_view typed) {
-    keys.Type(Enters(position)).Type(typed).Type(Enters(kFieldCount - position));
+    terminal.Type(Enters(position)).Type(typed).Type(Enters(kFieldCount - position));
   }
 
   SortRecord record;
 };
 
 TEST_F(SortFormTest, FilledFormShowsHeadingRemindersBarsAndAnswers) {
-  keys.Type(Answers({"Sun, Yellow, Summer", "18", "Tulip / Tulipa", "BORDER, CUT", "BULB"}));
+  terminal.Type(Answers({"Sun, Yellow, Summer", "18", "Tulip / Tulipa", "BORDER, CUT", "BULB"}));
   SortForm(console, record);
 
   const struct {
@@ -56,13 +56,15 @@ TEST_F(SortFormTest, FilledFormShowsHeadingRemindersBarsAndAnswers) {
 
   const struct {
     int row, column, foreground;
-  } kColors[] = {{1, 20, 14},  {3, 12, 14}, {9, 24, 14},  {11, 1, 10},  {11, 33, 12}, {13, 54, 12},
-                 {17, 25, 10}, {18, 9, 14}, {20, 41, 10}, {22, 64, 12}, {22, 68, 10}, {25, 80, 12}};
+  } kColors[] = {{1, 20, kYellow},      {3, 12, kYellow},      {9, 24, kYellow},
+                 {11, 1, kLightGreen},  {11, 33, kLightRed},   {13, 54, kLightRed},
+                 {17, 25, kLightGreen}, {18, 9, kYellow},      {20, 41, kLightGreen},
+                 {22, 64, kLightRed},   {22, 68, kLightGreen}, {25, 80, kLightRed}};
   for (const auto& cell : kColors) {
-    EXPECT_TRUE(CellColorsAre(cell.row, cell.column, cell.foreground, 1))
+    EXPECT_TRUE(ColorsAre(screen, cell.row, cell.column, cell.column, {cell.foreground, kBlue}))
         << cell.row << "," << cell.column;
   }
-  EXPECT_EQ(screen.Foreground(), 12);
+  EXPECT_EQ(screen.Foreground(), kLightRed);
 
   const SortRecord expected{"Sun, Yellow, Summer", 18, "Tulip / Tulipa", "BORDER, CUT", "BULB"};
   EXPECT_EQ(record, expected);
@@ -74,11 +76,11 @@ class SortFormGrowth : public SortFormTest, public ::testing::WithParamInterface
 
 TEST_P(SortFormGrowth, EachFieldIsReadOnItsBarBeforeLaterLabelsAppear) {
   const ReadPlace place = GetParam();
-  keys.Type(Enters(place.answered));
+  terminal.Type(Enters(place.answered));
   RunUntilKeysRunOut();
 
   ExpectReadingAt(place);
-  EXPECT_EQ(screen.Foreground(), 12) << "the answer is typed in light red";
+  EXPECT_EQ(screen.Foreground(), kLightRed) << "the answer is typed in light red";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFields, SortFormGrowth,
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(AllFields, SortFormGrowth,
 
 TEST_F(SortFormTest, FiveEntersOverwriteEveryFieldWithEmptyTextAndHeightZero) {
   record = {"a", 7, "b", "c", "d"};
-  keys.Type(Enters(kFieldCount));
+  terminal.Type(Enters(kFieldCount));
   SortForm(console, record);
   EXPECT_EQ(record, SortRecord{});
 }
@@ -105,7 +107,7 @@ TEST_P(SortFormHeight, IsTheNumberPromptInputTakes) {
   TypeOneAnswer(kHeightPosition, GetParam().keys);
   SortForm(console, record);
   EXPECT_EQ(record.Height, GetParam().height);
-  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SortFormHeight,
@@ -124,7 +126,7 @@ class SortFormRefusedHeight : public SortFormTest,
                               public ::testing::WithParamInterface<RefusedHeight> {};
 
 TEST_P(SortFormRefusedHeight, IsAskedAgainBelowTheNotice) {
-  keys.Type(Enters(kHeightPosition)).Type(GetParam().typed).Type("\r");
+  terminal.Type(Enters(kHeightPosition)).Type(GetParam().typed).Type("\r");
   RunUntilKeysRunOut();
   const std::vector<std::string>& notice = GetParam().notice;
   EXPECT_EQ(Row(14), "");
@@ -150,7 +152,7 @@ TEST_F(SortFormTest, ClassIsOneTrimmedItemAndACommaMakesItAskAgain) {
 }
 
 TEST_F(SortFormTest, TextFieldsReadByReadLineKeepCommasBlanksAndQuotes) {
-  keys.Type(Answers({" Sun, Yellow ", "", "\"Tulip\", Tulipa", "  BORDER,CUT", ""}));
+  terminal.Type(Answers({" Sun, Yellow ", "", "\"Tulip\", Tulipa", "  BORDER,CUT", ""}));
   SortForm(console, record);
   const SortRecord expected{" Sun, Yellow ", 0, "\"Tulip\", Tulipa", "  BORDER,CUT", ""};
   EXPECT_EQ(record, expected);
