@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "app/fatal_line.hpp"
 #include "app/sample_database.hpp"
 #include "base/fatal.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {
@@ -101,36 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "unexpected argument 'b'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "verdant_app_XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadWholeFile;
+using testing::TempFolder;
 
 TEST(DataFolderProblem, NamesAFolderThatCannotBeUsed) {
-  const ScratchFolder scratch;
-  WriteFile(scratch.Path() / "plain", "x");
+  const TempFolder scratch;
+  scratch.Write("plain", "x");
   EXPECT_EQ(DataFolderProblem(scratch.Path()), "");
   EXPECT_EQ(DataFolderProblem(scratch.Path() / "missing"),
             (scratch.Path() / "missing").string() + ": no such folder");
@@ -150,7 +125,7 @@ class FatalLineTest : public ::testing::TestWithParam<FatalLineCase> {};
 
 TEST_P(FatalLineTest, SaysWhatWentWrongAndWhere) {
   const FatalLineCase& c = GetParam();
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const fs::path previous = fs::current_path();
   fs::current_path(scratch.Path());
   FatalError failure(c.message, CodePlace::Here());
@@ -182,43 +157,43 @@ INSTANTIATE_TEST_SUITE_P(
 const fs::path kSample = VERDANT_SOURCE_SAMPLE;
 
 TEST(CopySampleInto, CopiesWhatTheFolderLacksAndKeepsWhatIsThere) {
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const fs::path garden = scratch.Path() / "new" / "garden";
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(CopySampleInto(kSample, garden, out, err), 0) << err.str();
-  EXPECT_EQ(ReadFile(garden / "bulbs.dat"), ReadFile(kSample / "bulbs.dat"));
-  EXPECT_EQ(ReadFile(garden / "bulbs2.dat"), ReadFile(kSample / "bulbs2.dat"));
+  EXPECT_EQ(ReadWholeFile(garden / "bulbs.dat"), ReadWholeFile(kSample / "bulbs.dat"));
+  EXPECT_EQ(ReadWholeFile(garden / "bulbs2.dat"), ReadWholeFile(kSample / "bulbs2.dat"));
 
   const std::string own_plants = "\"Sun\",18,\"My tulip\",\"Border\",\"BULB\"\r\n";
-  WriteFile(garden / "bulbs2.dat", own_plants);
+  scratch.Write("new/garden/bulbs2.dat", own_plants);
   fs::remove(garden / "bulbs.dat");
   out.str("");
   ASSERT_EQ(CopySampleInto(kSample, garden, out, err), 0) << err.str();
-  EXPECT_EQ(ReadFile(garden / "bulbs2.dat"), own_plants);
-  EXPECT_EQ(ReadFile(garden / "bulbs.dat"), ReadFile(kSample / "bulbs.dat"));
+  EXPECT_EQ(ReadWholeFile(garden / "bulbs2.dat"), own_plants);
+  EXPECT_EQ(ReadWholeFile(garden / "bulbs.dat"), ReadWholeFile(kSample / "bulbs.dat"));
   EXPECT_NE(out.str().find("kept bulbs2.dat"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("copied bulbs.dat"), std::string::npos) << out.str();
 }
 
 TEST(CopySampleInto, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
-  const ScratchFolder scratch;
-  WriteFile(scratch.Path() / "plain", "x");
+  const TempFolder scratch;
+  scratch.Write("plain", "x");
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(CopySampleInto(kSample, scratch.Path() / "plain" / "garden", out, err), 1);
   EXPECT_NE(err.str().find("verdant: cannot create the folder"), std::string::npos) << err.str();
-  EXPECT_EQ(ReadFile(scratch.Path() / "plain"), "x");
+  EXPECT_EQ(ReadWholeFile(scratch.Path() / "plain"), "x");
 }
 
 TEST(SampleFolder, FoundBesideAnInstalledProgramBeforeTheSourceTree) {
-  const ScratchFolder scratch;
+  const TempFolder scratch;
   const fs::path installed = scratch.Path() / VERDANT_INSTALLED_SAMPLE;
   fs::create_directories(installed);
   const fs::path program = scratch.Path() / "bin" / "verdant";
   EXPECT_EQ(SampleFolder(program), kSample) << "an incomplete installed sample";
-  WriteFile(installed / "bulbs.dat", "");
-  WriteFile(installed / "bulbs2.dat", "");
+  scratch.Write(std::string(VERDANT_INSTALLED_SAMPLE) + "/bulbs.dat", "");
+  scratch.Write(std::string(VERDANT_INSTALLED_SAMPLE) + "/bulbs2.dat", "");
   EXPECT_EQ(SampleFolder(program), installed);
 }
 

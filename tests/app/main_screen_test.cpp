@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/screens.hpp"
-#include "app_fixture.hpp"
 #include "console/glyphs.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -71,21 +71,22 @@ TEST(MainScreen, DrawsTitleAndMenuBoxesCellByCell) {
 TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
   ConsoleFixture f;
   MainScreen(f.console);
-  EXPECT_TRUE(ColorsAre(f.screen, 1, 1, 80, 15, 1));
-  EXPECT_TRUE(ColorsAre(f.screen, 2, 1, 15, 15, 1));
-  EXPECT_TRUE(ColorsAre(f.screen, 2, 16, 62, 15, 0));
-  EXPECT_TRUE(ColorsAre(f.screen, 2, 63, 80, 15, 1));  // the top edge has no shadow
+  EXPECT_TRUE(ColorsAre(f.screen, 1, 1, 80, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 1, 15, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 16, 62, {kBrightWhite, kBlack}));
+  EXPECT_TRUE(ColorsAre(f.screen, 2, 63, 80, {kBrightWhite, kBlue}));  // the top edge has no shadow
   for (int row = 3; row <= 6; ++row) {
-    EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, 15, 0));
-    EXPECT_TRUE(ColorsAre(f.screen, row, 65, 80, 15, 1));
+    EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, {kBrightWhite, kBlack}));
+    EXPECT_TRUE(ColorsAre(f.screen, row, 65, 80, {kBrightWhite, kBlue}));
   }
-  EXPECT_TRUE(ColorsAre(f.screen, 7, 18, 64, 15, 0));
-  EXPECT_TRUE(ColorsAre(f.screen, 7, 1, 17, 15, 1));
-  EXPECT_TRUE(ColorsAre(f.screen, 8, 1, 80, 15, 1));
-  EXPECT_TRUE(ColorsAre(f.screen, 9, 16, 62, 15, 4));
-  for (int row = 10; row <= 23; ++row) EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, 15, 4));
-  EXPECT_TRUE(ColorsAre(f.screen, 24, 18, 64, 15, 4));
-  EXPECT_TRUE(ColorsAre(f.screen, 25, 1, 80, 15, 1));
+  EXPECT_TRUE(ColorsAre(f.screen, 7, 18, 64, {kBrightWhite, kBlack}));
+  EXPECT_TRUE(ColorsAre(f.screen, 7, 1, 17, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(ColorsAre(f.screen, 8, 1, 80, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(ColorsAre(f.screen, 9, 16, 62, {kBrightWhite, kRed}));
+  for (int row = 10; row <= 23; ++row)
+    EXPECT_TRUE(ColorsAre(f.screen, row, 16, 64, {kBrightWhite, kRed}));
+  EXPECT_TRUE(ColorsAre(f.screen, 24, 18, 64, {kBrightWhite, kRed}));
+  EXPECT_TRUE(ColorsAre(f.screen, 25, 1, 80, {kBrightWhite, kBlue}));
 
   // Every cell: a box with its shadow, or the blue around them.
   struct Area {
@@ -102,12 +103,12 @@ TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
           background = box.background;
         }
       }
-      EXPECT_TRUE(ColorsAre(f.screen, row, column, column, 15, background));
+      EXPECT_TRUE(ColorsAre(f.screen, row, column, column, {kBrightWhite, background}));
     }
   }
 
-  EXPECT_EQ(f.screen.Foreground(), 14);
-  EXPECT_EQ(f.screen.Background(), 1);
+  EXPECT_EQ(f.screen.Foreground(), kYellow);
+  EXPECT_EQ(f.screen.Background(), kBlue);
   EXPECT_EQ(f.screen.WindowTop(), 1);
   EXPECT_EQ(f.screen.WindowBottom(), 25);
 }
@@ -115,10 +116,11 @@ TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
 TEST(ClosingScreen, IsBrightWhiteOnRedWithItsTextsAndEndsAtRow19) {
   ConsoleFixture f;
   MainScreen(f.console);
-  f.console.SetColors(15, 4);  // as the menu selector leaves them
+  UseColors(f.console, {kBrightWhite, kRed});  // as the menu selector leaves them
   ClosingScreen(f.console);
 
-  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(ColorsAre(f.screen, row, 1, 80, 15, 4));
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_TRUE(ColorsAre(f.screen, row, 1, 80, {kBrightWhite, kRed}));
   EXPECT_EQ(TrimmedRow(f.screen, 5), std::string(32, ' ') + "HORTIVEX");
   EXPECT_EQ(TrimmedRow(f.screen, 8),
             std::string(17, ' ') + "Wishing you many happy years of gardening");

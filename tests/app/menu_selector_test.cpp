@@ -5,9 +5,9 @@
 
 #include "app/menu.hpp"
 #include "app/screens.hpp"
-#include "app_fixture.hpp"
 #include "base/fatal.hpp"
 #include "console/keys.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -23,7 +23,6 @@ struct KeyCase {
 
 Key C(char c) { return Key::Char(static_cast<std::uint8_t>(c)); }
 Key S(std::uint8_t code) { return Key::Scan(code); }
-const Key kEnterKey = C('\r');
 
 class MenuSelectorKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -31,9 +30,9 @@ TEST_P(MenuSelectorKeys, ReturnsTheChosenItemWithTheBarWhereItWasDrawn) {
   const KeyCase& c = GetParam();
   ConsoleFixture f;
   MainScreen(f.console);
-  for (const Key& key : c.keys) f.keys.Press(key);
+  for (const Key& key : c.keys) f.terminal.Press(key);
   EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), c.choice);
-  EXPECT_EQ(f.keys.KeysLeft(), 0u);
+  EXPECT_EQ(f.terminal.KeysLeft(), 0u);
   for (int position = 1; position <= 8; ++position) {
     const int row = 10 + position;
     const std::string line =
@@ -41,15 +40,15 @@ TEST_P(MenuSelectorKeys, ReturnsTheChosenItemWithTheBarWhereItWasDrawn) {
     const int last = kItemColumn + static_cast<int>(line.size()) - 1;
     EXPECT_EQ(RowText(f.screen, row, kItemColumn, last), line);
     if (position == c.bar_on_return) {
-      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, 4, 7));
+      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, {kRed, kWhite}));
     } else {
-      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, 15, 4));
+      EXPECT_TRUE(ColorsAre(f.screen, row, kItemColumn, last, {kBrightWhite, kRed}));
     }
     // Only the line's own characters take its colours; the box keeps red.
-    EXPECT_TRUE(ColorsAre(f.screen, row, last + 1, 61, 15, 4));
+    EXPECT_TRUE(ColorsAre(f.screen, row, last + 1, 61, {kBrightWhite, kRed}));
   }
-  EXPECT_EQ(f.screen.Foreground(), 15);
-  EXPECT_EQ(f.screen.Background(), 4);
+  EXPECT_EQ(f.screen.Foreground(), kBrightWhite);
+  EXPECT_EQ(f.screen.Background(), kRed);
   EXPECT_EQ(f.screen.Row(), 19);
   EXPECT_EQ(f.screen.Column(), 1);
 }
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuSelector, StartsEveryCallOnItemOne) {
   ConsoleFixture f;
   MainScreen(f.console);
-  f.keys.Press(S(scan::kDown)).Press(S(scan::kDown)).Press(kEnterKey).Press(kEnterKey);
+  f.terminal.Press(S(scan::kDown)).Press(S(scan::kDown)).Press(kEnterKey).Press(kEnterKey);
   EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 3);
   EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 1);
 }
@@ -90,15 +89,15 @@ TEST(MenuSelector, StartsEveryCallOnItemOne) {
 TEST(MenuSelector, WaitsForKeysWithoutTakingMoreThanItNeeds) {
   ConsoleFixture f;
   MainScreen(f.console);
-  f.keys.Type("3x");
+  f.terminal.Type("3x");
   EXPECT_EQ(MenuSelector(f.console, MenuItems(), MenuColumnBase), 3);
-  EXPECT_EQ(f.keys.KeysLeft(), 1u);  // the "x" stays queued for whatever reads next
+  EXPECT_EQ(f.terminal.KeysLeft(), 1u);  // the "x" stays queued for whatever reads next
 }
 
 TEST(MenuSelector, AnEmptyTableIsAnIllegalFunctionCall) {
   ConsoleFixture f;
   MainScreen(f.console);
-  f.keys.Type("\r");
+  f.terminal.Type("\r");
   try {
     const int choice = MenuSelector(f.console, MenuTable{}, MenuColumnBase);
     FAIL() << "returned " << choice;

@@ -12,6 +12,12 @@
 
 namespace verdant::testing {
 
+// Every byte of a file; nothing for a file that cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class TempFolder {
  public:
   TempFolder() {
@@ -35,10 +41,7 @@ class TempFolder {
     std::ofstream(path_ / name, std::ios::binary).write(bytes.data(), bytes.size());
   }
 
-  std::string Read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(std::string_view name) const { return ReadWholeFile(path_ / name); }
 
  private:
   std::filesystem::path path_;
