@@ -3,98 +3,26 @@
 // modes, C1 controls, BEL and NUL. Shown by every screen that shows fields,
 // they must appear as glyphs, and the bytes sent to the terminal must hold
 // nothing but the renderer's own sequences and the glyphs' UTF-8.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/ansi_screen.hpp"
 #include "console/cp437.hpp"
 #include "data/records.hpp"
 #include "hostile_program.hpp"
+#include "support/ansi_screen.hpp"
 #include "reliability_log.hpp"
+#include "support/fixture_lines.hpp"
 
 namespace verdant::testing {
 namespace {
 
-constexpr char kEscape = '\x1b';
 constexpr char kBell = '\a';
 constexpr char kNul = '\0';
-
-// ---------------------------------------------------------------------------
-// What a terminal could be made to do by the bytes sent to it.
-// ---------------------------------------------------------------------------
-
-// The sequences the renderer itself sends, as parameters and final byte of
-// ESC [ ... : cursor moves, colours, the clear, the cursor's visibility and
-// shape, and line wrap.
-bool IsRendererSequence(const std::string& parameters, char final_byte) {
-  static const std::regex kCursorPlace("([0-9]+;[0-9]+)?");
-  static const std::regex kColours("[0-9;]*");
-  static const std::regex kCursorShape("[0-9] ");
-  switch (final_byte) {
-    case 'H':
-      return std::regex_match(parameters, kCursorPlace);
-    case 'm':
-      return std::regex_match(parameters, kColours);
-    case 'J':
-      return parameters == "2";
-    case 'h':
-    case 'l':
-      return parameters == "?25" || parameters == "?7";
-    case 'q':
-      return std::regex_match(parameters, kCursorShape);
-    default:
-      return false;
-  }
-}
-
-bool IsControlCodePoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// Everything in the stream that is neither one of the renderer's sequences,
-// nor a bell, nor the UTF-8 of a printable character.
-std::vector<std::string> ForeignControls(std::string_view stream) {
-  std::vector<std::string> found;
-  auto note = [&](std::size_t at, const std::string& what) {
-    found.push_back(what + " at byte " + std::to_string(at));
-  };
-  for (std::size_t i = 0; i < stream.size();) {
-    const auto byte = static_cast<std::uint8_t>(stream[i]);
-    if (byte == kEscape) {
-      if (i + 1 >= stream.size() || stream[i + 1] != '[') {
-        note(i, "ESC without [");
-        ++i;
-        continue;
-      }
-      std::size_t end = i + 2;
-      while (end < stream.size() && (stream[end] < 0x40 || stream[end] > 0x7E)) ++end;
-      if (end >= stream.size()) {
-        note(i, "an unfinished sequence");
-        break;
-      }
-      const std::string parameters(stream.substr(i + 2, end - i - 2));
-      if (!IsRendererSequence(parameters, stream[end])) {
-        note(i, "the sequence ESC [" + parameters + stream[end]);
-      }
-      i = end + 1;
-      continue;
-    }
-    if (byte == kBell) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < stream.size() && (static_cast<std::uint8_t>(stream[end]) & 0xC0) == 0x80) ++end;
-    for (const char32_t c : DecodeUtf8(stream.substr(i, end - i))) {
-      if (IsControlCodePoint(c)) note(i, "the control character U+" + std::to_string(c));
-    }
-    i = end;
-  }
-  return found;
-}
 
 // ---------------------------------------------------------------------------
 // The hostile texts.
@@ -148,18 +76,13 @@ const HostileText kHostileTexts[] = {
 // word a search finds.
 constexpr std::string_view kSearchWord = "hostile ";
 
-std::string QuotedField(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string CulturalFile(const std::string& text) {
-  std::string line = QuotedField(std::string(kSearchWord) + text);
-  for (int field = 1; field < 15; ++field) line += "," + QuotedField(text);
-  return line + "\r\n";
+std::string CulturalFileOf(const std::string& text) {
+  return CulturalLine({std::string(kSearchWord) + text, text, text, text, text, text, text, text,
+                       text, text, text, text, text, text, text});
 }
 
-std::string SortFile(const std::string& text) {
-  const std::string named = std::string(kSearchWord) + text;
-  return QuotedField(text) + ",18," + QuotedField(named) + "," + QuotedField(text) + "," +
-         QuotedField(kBulbClass) + "\r\n";
+std::string SortFileOf(const std::string& text) {
+  return SortLine({text, 18, std::string(kSearchWord) + text, text, std::string(kBulbClass)});
 }
 
 // Each screen that shows fields, the keys that bring it up, and the keys
@@ -195,11 +118,11 @@ constexpr FieldScreen kFieldScreens[] = {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult NoForeignControls(std::string_view stream) {
-  const std::vector<std::string> foreign = ForeignControls(stream);
-  if (foreign.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << foreign.size() << " foreign controls, the first " << foreign.front();
+// The terminal model fails the test on anything in the stream but the
+// renderer's own sequences, bells and the UTF-8 of printable characters.
+void ExpectOnlyWhatTheRendererSends(std::string_view stream) {
+  AnsiScreen terminal;
+  terminal.Feed(stream);
 }
 
 class HostileFields : public ::testing::TestWithParam<HostileText> {
@@ -209,8 +132,8 @@ class HostileFields : public ::testing::TestWithParam<HostileText> {
 
 TEST_P(HostileFields, ShowAsGlyphsOnEveryScreenAndNeverReachTheTerminal) {
   const HostileText& text = GetParam();
-  folder_.Write(kCulturalFileName, CulturalFile(text.bytes));
-  folder_.Write(kSortFileName, SortFile(text.bytes));
+  folder_.Write(kCulturalFileName, CulturalFileOf(text.bytes));
+  folder_.Write(kSortFileName, SortFileOf(text.bytes));
   for (const FieldScreen& field_screen : kFieldScreens) {
     SCOPED_TRACE(field_screen.name);
     ProgramRun run;
@@ -224,7 +147,7 @@ TEST_P(HostileFields, ShowAsGlyphsOnEveryScreenAndNeverReachTheTerminal) {
     if (text.RingsTheBell()) {
       EXPECT_GT(run.terminal.Bells(), 0);
     }
-    EXPECT_TRUE(NoForeignControls(run.terminal.Stream()));
+    ExpectOnlyWhatTheRendererSends(run.terminal.Stream());
     RecordReliabilityCase(kHostileDataCategory);
   }
 }
@@ -238,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Fields, HostileFields, ::testing::ValuesIn(kHostileText
 TEST(HostileControlCodes, StayOnTheMemoryScreen) {
   const std::string controls = "\t\n\x0b\x0c\r\x1c\x1d\x1e\x1f\a";
   TempFolder folder;
-  folder.Write(kCulturalFileName, CulturalFile(controls));
-  folder.Write(kSortFileName, SortFile(controls));
+  folder.Write(kCulturalFileName, CulturalFileOf(controls));
+  folder.Write(kSortFileName, SortFileOf(controls));
   ProgramRun run;
   EXPECT_EQ(run.Run(folder.Path(), "5hostile\r\r\r6y\r\r1hostile\r\r8"), kExitQuit);
-  EXPECT_TRUE(NoForeignControls(run.terminal.Stream()));
+  ExpectOnlyWhatTheRendererSends(run.terminal.Stream());
   EXPECT_GT(run.terminal.Bells(), 0);
   RecordReliabilityCase(kHostileDataCategory);
 }
 
-TEST(ForeignControls, FindsWhatWouldActOnATerminal) {
+TEST(TerminalModel, FailsOnWhatWouldActOnATerminal) {
   const struct {
     std::string_view stream;
     bool foreign;
@@ -265,7 +188,13 @@ TEST(ForeignControls, FindsWhatWouldActOnATerminal) {
       {"\x1b[5", true},
   };
   for (const auto& [stream, foreign] : kCases) {
-    EXPECT_EQ(!ForeignControls(stream).empty(), foreign) << ::testing::PrintToString(stream);
+    ::testing::TestPartResultArray failures;
+    {
+      const ::testing::ScopedFakeTestPartResultReporter intercept(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      ExpectOnlyWhatTheRendererSends(stream);
+    }
+    EXPECT_EQ(failures.size() > 0, foreign) << ::testing::PrintToString(stream);
   }
 }
 

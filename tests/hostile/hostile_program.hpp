@@ -20,8 +20,9 @@
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
 #include "data/data_files.hpp"
-#include "support/temp_folder.hpp"
+#include "support/console_fixture.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/temp_folder.hpp"
 
 namespace verdant::testing {
 
@@ -66,39 +67,13 @@ class RenderingTerminal : public ScriptedTerminal {
 };
 
 // One run of the program over the data files of a folder.
-struct ProgramRun {
+struct ProgramRun : BasicConsoleFixture<RenderingTerminal> {
   // Runs the program to its end on the keys; the exit status.
   int Run(const std::filesystem::path& folder, std::string_view keys) {
     terminal.Type(keys);
     DataFiles files(folder);
     return RunProgram(console, files);
   }
-
-  Screen screen;
-  RenderingTerminal terminal{screen};
-  Console console{screen, terminal};
 };
-
-// The glyphs of every row of a screen, one text per row.
-inline std::vector<std::string> RowTexts(const Screen& screen) {
-  std::vector<std::string> rows;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      text.push_back(static_cast<char>(screen.At(row, column).glyph));
-    }
-    rows.push_back(std::move(text));
-  }
-  return rows;
-}
-
-// The row (from 1) that shows the glyphs, or 0.
-inline int RowShowing(const Screen& screen, std::string_view glyphs) {
-  const std::vector<std::string> rows = RowTexts(screen);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].find(glyphs) != std::string::npos) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
 
 }  // namespace verdant::testing

@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "data/records.hpp"
-#include "support/temp_folder.hpp"
 #include "memory_probe.hpp"
 #include "reliability_log.hpp"
+#include "support/console_fixture.hpp"
+#include "support/fixture_lines.hpp"
+#include "support/temp_folder.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VERDANT_MEMORY_FIGURES_DISTORTED 1
@@ -46,20 +48,15 @@ ProbeFigures Probe(const TempFolder& folder, const std::string& keys) {
   return figures;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 // A cultural line: the common name, then the other fields all the same.
-std::string CulturalLine(std::string_view name, std::string_view other_fields) {
-  std::string line = Quoted(name);
-  for (int field = 1; field < 15; ++field) line += "," + Quoted(other_fields);
-  return line + "\r\n";
+std::string CulturalLineOf(const std::string& name, const std::string& notes) {
+  return CulturalLine({name, notes, notes, notes, notes, notes, notes, notes, notes, notes, notes,
+                       notes, notes, notes, notes});
 }
 
-std::string SortLine(std::string_view names) {
-  return "\"Sun, Yes, Summer\",18," + Quoted(names) + ",\"Border\",\"PERENNIAL\"\r\n";
+std::string SortLineOf(const std::string& names) {
+  return SortLine({"Sun, Yes, Summer", 18, names, "Border", "PERENNIAL"});
 }
-
-std::string Enters(int count) { return std::string(static_cast<std::size_t>(count), '\r'); }
 
 // A name search, the cultural pages and the listing, each answered with as
 // many Enters as it pauses, then Quit.
@@ -82,8 +79,8 @@ class MemoryBound : public ::testing::Test {
     std::string cultural;
     std::string sort;
     for (int i = 0; i < 10; ++i) {
-      cultural += CulturalLine(NumberedName(i), "notes");
-      sort += SortLine(NumberedName(i));
+      cultural += CulturalLineOf(NumberedName(i), "notes");
+      sort += SortLineOf(NumberedName(i));
     }
     folder.Write(kCulturalFileName, cultural);
     folder.Write(kSortFileName, sort);
@@ -101,8 +98,8 @@ TEST_F(MemoryBound, ATenMegabyteFieldCostsAFewTimesItsSizeAndIsShown) {
   TempFolder folder;
   const std::string large_name = std::string(kProbeNamePrefix) + std::string(kLargeField, 'x');
   folder.Write(kCulturalFileName,
-               CulturalLine(large_name, "notes") + CulturalLine(NumberedName(1), "notes"));
-  folder.Write(kSortFileName, SortLine(large_name) + SortLine(NumberedName(1)));
+               CulturalLineOf(large_name, "notes") + CulturalLineOf(NumberedName(1), "notes"));
+  folder.Write(kSortFileName, SortLineOf(large_name) + SortLineOf(NumberedName(1)));
   // The large plant fills the window before the second one in both lists.
   const ProbeFigures figures = Probe(folder, EveryFeature(2, 3, 2));
   EXPECT_EQ(figures.exit_status, 0);
@@ -122,7 +119,7 @@ TEST_F(MemoryBound, AHundredThousandPagesAreEachShownInFlatMemory) {
   TempFolder folder;
   std::string cultural;
   for (int i = 0; i < kOnePagePlants; ++i) {
-    cultural += CulturalLine(NumberedName(i), "a page of notes");
+    cultural += CulturalLineOf(NumberedName(i), "a page of notes");
   }
   folder.Write(kCulturalFileName, cultural);
   folder.Write(kSortFileName, "");
