@@ -81,6 +81,8 @@ FAULTS = (
     Fault("the sync of the cultural file fails", CULTURAL_FILE, "fsync", errno.EIO, 0, "Device I/O error", 1, 0),
     Fault("a read-only file system", CULTURAL_FILE, "open", errno.EROFS, 0, "Path/File access error"),
     Fault("the medium is gone", SORT_FILE, "open", errno.ENOMEDIUM, 0, "Disk not ready"),
+    Fault("the medium holds bad data halfway through a line", SORT_FILE, "pwrite", errno.EBADMSG, 30, "Disk-media error", 1, 0),
+    Fault("another program holds the file", CULTURAL_FILE, "open", errno.ETXTBSY, 0, "Permission denied"),
     Fault("the file-size limit halfway through a line", CULTURAL_FILE, "limit", 0, 60, "Disk full"),
 )  # fmt: skip
 
