@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 
 #include "base/fatal.hpp"
 #include "data/file_errors.hpp"
@@ -103,6 +106,30 @@ decltype(auto) WorkingOn(PathOf&& path_of, Step&& step) {
   }
 }
 
+void ReadField(LineReader& reader, std::string& value) { reader.ReadTextField(value); }
+void ReadField(LineReader& reader, std::int16_t& value) { value = reader.ReadIntegerField(); }
+
+// The next record by the field reader's general rules, into the record's own
+// storage.
+template <typename Record>
+void ReadFields(LineReader& reader, Record& record) {
+  ForEachField(record, [&](auto, auto& value) { ReadField(reader, value); });
+}
+
+constexpr std::size_t FieldsOfForm(std::span<const FieldForm> forms, FieldForm form) {
+  return static_cast<std::size_t>(std::ranges::count(forms, form));
+}
+
+// The record's fields as the line writer takes them, viewing its texts.
+template <typename Record>
+auto LineFieldsOf(const Record& record) {
+  return std::apply(
+      [&](auto... field) {
+        return std::array<LineField, sizeof...(field)>{LineField(record.*field.member)...};
+      },
+      Record::kFields);
+}
+
 }  // namespace
 
 struct DataFiles::OpenFile {
@@ -196,87 +223,44 @@ bool DataFiles::AtEndOfData() {
   return WorkingOn([this] { return OpenPath(); }, [&] { return ReaderAtEndOfData(); });
 }
 
-void DataFiles::ReadSortRecord(SortRecord& record) {
-  WorkingOn([this] { return OpenPath(); }, [&] { ReadFields(record); });
-}
-
-void DataFiles::ReadCulturalRecord(CulturalRecord& record) {
-  WorkingOn([this] { return OpenPath(); }, [&] { ReadFields(record); });
-}
-
 bool DataFiles::ReaderAtEndOfData() { return Reader().AtEndOfData(); }
 
 void DataFiles::NameTheOpenFile(FatalError& failure) const {
   if (failure.File().empty()) failure.SetFile(OpenPath().filename().string());
 }
 
-void DataFiles::ReadFields(SortRecord& record) {
-  LineReader& reader = Reader();
-  reader.ReadTextField(record.LightColorSeason);
-  record.Height = reader.ReadIntegerField();
-  reader.ReadTextField(record.Names);
-  reader.ReadTextField(record.Uses);
-  reader.ReadTextField(record.Class);
-}
-
-void DataFiles::ReadFields(CulturalRecord& record) {
-  LineReader& reader = Reader();
-  for (const auto field : kCulturalFields<std::string>) reader.ReadTextField(record.*field);
-}
-
-void DataFiles::ReadRecord(SortRecordView& record, SortRecord& storage) {
-  using enum LineReader::FieldForm;
-  static constexpr std::array kForms = {kText, kInteger, kText, kText, kText};
-  std::array<std::string_view, kSortTexts<std::string_view>.size()> texts;
-  if (Reader().ReadInPlace(kForms, texts.data(), &record.Height)) {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      record.*kSortTexts<std::string_view>[i] = texts[i];
+template <typename View>
+void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
+  static constexpr auto& kForms = kFieldForms<View>;
+  std::array<std::string_view, FieldsOfForm(kForms, FieldForm::kText)> texts;
+  std::array<std::int16_t, FieldsOfForm(kForms, FieldForm::kInteger)> integers;
+  if (Reader().ReadInPlace(kForms, texts.data(), integers.data())) {
+    const std::string_view* text = texts.data();
+    const std::int16_t* integer = integers.data();
+    ForEachField(record, [&](auto field, auto& value) {
+      if constexpr (field.kForm == FieldForm::kInteger) {
+        value = *integer++;
+      } else {
+        value = *text++;
+      }
+    });
     return;
   }
-  ReadFields(storage);
+  ReadFields(Reader(), storage);
   record = ViewOf(storage);
 }
 
-void DataFiles::ReadRecord(CulturalRecordView& record, CulturalRecord& storage) {
-  constexpr auto& kFields = kCulturalFields<std::string_view>;
-  static constexpr auto kForms = [] {
-    std::array<LineReader::FieldForm, kFields.size()> forms;
-    forms.fill(LineReader::FieldForm::kText);
-    return forms;
-  }();
-  std::array<std::string_view, kFields.size()> texts;
-  if (Reader().ReadInPlace(kForms, texts.data(), nullptr)) {
-    for (std::size_t i = 0; i < texts.size(); ++i) record.*kFields[i] = texts[i];
-    return;
-  }
-  ReadFields(storage);
-  record = ViewOf(storage);
-}
-
-SortRecord DataFiles::ReadSortRecord() {
-  SortRecord record;
-  ReadSortRecord(record);
-  return record;
-}
-
-CulturalRecord DataFiles::ReadCulturalRecord() {
-  CulturalRecord record;
-  ReadCulturalRecord(record);
-  return record;
-}
-
-void DataFiles::AppendSortRecord(const SortRecord& record) {
-  const std::array<LineField, 5> fields = {record.LightColorSeason, record.Height, record.Names,
-                                           record.Uses, record.Class};
+template <typename Record>
+void DataFiles::Append(const Record& record) {
+  const auto fields = LineFieldsOf(record);
   WorkingOn([this] { return OpenPath(); }, [&] { WriteRecordLine(AppendingDescriptor(), fields); });
 }
 
-void DataFiles::AppendCulturalRecord(const CulturalRecord& record) {
-  constexpr auto& kFields = kCulturalFields<std::string>;
-  std::array<LineField, kFields.size()> fields;
-  for (std::size_t i = 0; i < kFields.size(); ++i) fields[i] = record.*kFields[i];
-  WorkingOn([this] { return OpenPath(); }, [&] { WriteRecordLine(AppendingDescriptor(), fields); });
-}
+// The record kinds of the flower files.
+template void DataFiles::ReadRecord(SortRecordView&, SortRecord&);
+template void DataFiles::ReadRecord(CulturalRecordView&, CulturalRecord&);
+template void DataFiles::Append(const SortRecord&);
+template void DataFiles::Append(const CulturalRecord&);
 
 // No file open: a failure then names none.
 std::filesystem::path DataFiles::OpenPath() const {

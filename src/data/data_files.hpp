@@ -1,6 +1,7 @@
 // The flower files: at most one open at a time, for reading front to back or
 // for appending whole lines. Every failure ends the program through
-// FatalReport with the message for its situation, and names the file.
+// FatalReport with the message for its situation, and names the file it
+// concerns (none when no file is open).
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,8 @@ class LineReader;
 
 class DataFiles {
  public:
-  // The files are looked for in this folder (the current one in the program).
+  // The files are looked for in this folder: the program's data folder, by
+  // default the current one.
   explicit DataFiles(std::filesystem::path folder = ".");
   ~DataFiles();
   DataFiles(const DataFiles&) = delete;
@@ -37,39 +39,23 @@ class DataFiles {
   void CheckCanAppend(std::string_view name);
 
   bool AtEndOfData();
-  // Reads the next record into the given one, reusing its storage.
-  void ReadSortRecord(SortRecord& record);
-  void ReadCulturalRecord(CulturalRecord& record);
-  SortRecord ReadSortRecord();
-  CulturalRecord ReadCulturalRecord();
-  void AppendSortRecord(const SortRecord& record);
-  void AppendCulturalRecord(const CulturalRecord& record);
 
-  // The read loop: hands every record up to the end of data to visit, in file
-  // order, one at a time, as a view valid during the visit. The file stays
-  // open afterwards. A failure of the reading names the file; one raised by
-  // the visit does not.
-  template <typename Visit>
-  void ForEachSortRecord(Visit&& visit) {
-    ReadLoop<SortRecord, SortRecordView>(visit);
-  }
-  template <typename Visit>
-  void ForEachCulturalRecord(Visit&& visit) {
-    ReadLoop<CulturalRecord, CulturalRecordView>(visit);
-  }
+  // Appends the record's line, of either kind, to the file open for
+  // appending, or to the one that has taken its name since it was opened.
+  template <typename Record>
+  void Append(const Record& record);
+  void AppendSortRecord(const SortRecord& record) { Append(record); }
+  void AppendCulturalRecord(const CulturalRecord& record) { Append(record); }
 
- private:
-  struct OpenFile;
-  LineReader& Reader();
-  std::filesystem::path OpenPath() const;
-  bool ReaderAtEndOfData();
-  // Names the open file in a failure that names none yet.
-  void NameTheOpenFile(FatalError& failure) const;
-  // One handler around the whole loop, not one a record: the loop costs
-  // nothing more while nothing fails.
-  template <typename Record, typename View, typename Visit>
-  void ReadLoop(Visit& visit) {
-    Record storage;
+  // The read loop: hands every record of the open file up to the end of
+  // data to visit, in file order, one at a time, as a View (SortRecordView
+  // or CulturalRecordView) valid during the visit. The file stays open
+  // afterwards. A failure of the reading names the file; one raised by the
+  // visit does not. One handler around the whole loop, not one a record:
+  // the loop costs nothing more while nothing fails.
+  template <typename View, typename Visit>
+  void ForEach(Visit&& visit) {
+    OwnedRecord<View> storage;
     View record;
     bool visiting = false;
     try {
@@ -84,12 +70,26 @@ class DataFiles {
       throw;
     }
   }
+  template <typename Visit>
+  void ForEachSortRecord(Visit&& visit) {
+    ForEach<SortRecordView>(visit);
+  }
+  template <typename Visit>
+  void ForEachCulturalRecord(Visit&& visit) {
+    ForEach<CulturalRecordView>(visit);
+  }
+
+ private:
+  struct OpenFile;
+  LineReader& Reader();
+  std::filesystem::path OpenPath() const;
+  bool ReaderAtEndOfData();
+  // Names the open file in a failure that names none yet.
+  void NameTheOpenFile(FatalError& failure) const;
   // Reads the next record where it lies in the read buffer when it can,
   // else into storage; record views the one or the other.
-  void ReadRecord(SortRecordView& record, SortRecord& storage);
-  void ReadRecord(CulturalRecordView& record, CulturalRecord& storage);
-  void ReadFields(SortRecord& record);
-  void ReadFields(CulturalRecord& record);
+  template <typename View>
+  void ReadRecord(View& record, OwnedRecord<View>& storage);
   int AppendingDescriptor();
 
   std::filesystem::path folder_;

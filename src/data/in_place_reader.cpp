@@ -38,12 +38,12 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 // The closing quotes of a record are found from the bits of 64 bytes at a
 // time: most fields then take one test of bits already at hand.
 InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
-                                std::span<const LineReader::FieldForm> forms,
-                                std::string_view* texts, std::int16_t* integers) {
+                                std::span<const FieldForm> forms, std::string_view* texts,
+                                std::int16_t* integers) {
   const char* next = next_field;
   ByteFinder quotes(next, end, OneByte{kQuote});
-  for (const LineReader::FieldForm form : forms) {
-    if (form == LineReader::FieldForm::kInteger) {
+  for (const FieldForm form : forms) {
+    if (form == FieldForm::kInteger) {
       const auto plain = ReadPlainInteger(next, end);
       if (!plain) {
         return end - next < kLongestPlainInteger ? InPlaceResult::kRanOut

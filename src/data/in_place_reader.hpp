@@ -1,9 +1,9 @@
 // The usual written forms of fields, read where they lie in memory, without
 // a copy: a quoted text with no NUL, followed by a comma or CR LF; an
-// integer of at most five digits after an optional minus, followed by a
-// comma. Each reads exactly as the field reader's general rules would read
-// it; anything else is left to them. The bytes are those of a reader's
-// window, whose padding makes the looks past its end safe.
+// integer of at most five digits after an optional minus, within 16 bits,
+// followed by a comma. Each reads exactly as the field reader's general
+// rules would read it; anything else is left to them. The bytes are those of
+// a reader's window, whose padding makes the looks past its end safe.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "data/line_reader.hpp"
+#include "data/field_form.hpp"
 
 namespace verdant {
 
@@ -31,9 +31,10 @@ enum class InPlaceResult { kRead, kOtherForm, kRanOut };
 // Reads fields of the given forms from next, all in their usual forms:
 // kRead, with next moved past them, texts given the text fields in order and
 // integers the integer fields. kOtherForm when one is in another form, and
-// kRanOut when one runs past end, with next where it was.
+// kRanOut when one runs, or an integer may run, past end, with next where it
+// was. The bytes must hold no NUL: a text is not searched for one.
 InPlaceResult ReadFieldsInPlace(const char*& next, const char* end,
-                                std::span<const LineReader::FieldForm> forms,
-                                std::string_view* texts, std::int16_t* integers);
+                                std::span<const FieldForm> forms, std::string_view* texts,
+                                std::int16_t* integers);
 
 }  // namespace verdant

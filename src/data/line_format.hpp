@@ -1,5 +1,5 @@
-// The bytes that mean something to the data files' line format, shared by the
-// field reader and the line writer so that both read the same format.
+// The bytes that mean something to the data files' line format, named once
+// for the readers and the line writer so that all of them keep one format.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,9 @@
 // The field reader of the data files: reads text and integer fields front to
-// back, with one byte of look-ahead, through a large buffer. The data ends at
-// the physical end or at the first byte 26, whichever comes first; nothing
-// after a byte 26 is ever taken as data.
+// back through a large buffer, by rules that look one byte ahead; a record
+// whose fields are all in their usual written forms may be taken whole
+// instead, where it lies. The data ends at the physical end or at the first
+// byte 26, whichever comes first; nothing after a byte 26 is ever taken as
+// data.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/field_form.hpp"
 #include "data/read_buffer.hpp"
 
 namespace verdant {
@@ -39,29 +42,29 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Yes when no byte is left before the end of data; consumes nothing.
+  // True when no byte is left before the end of data; consumes nothing.
   bool AtEndOfData();
 
-  // The next field as a text. The value's storage is reused.
+  // The next field as a text: into value, reusing its storage, or as a new
+  // string.
   void ReadTextField(std::string& value);
   std::string ReadTextField();
 
   // The next field as a 16-bit signed integer.
   std::int16_t ReadIntegerField();
 
-  // The written forms of a record's fields, in file order, for ReadInPlace.
-  enum class FieldForm { kText, kInteger };
-
   // Reads the fields at the read position where they lie in the buffer,
   // without a copy, when every one is in its usual written form: a quoted
-  // text with no NUL, followed by a comma or CR LF; an integer of at most
-  // five digits after an optional minus, followed by a comma. Each then
-  // reads exactly as ReadTextField or ReadIntegerField would read it.
-  // True: the fields are consumed; texts receives the text fields in order,
-  // valid until the next read, and integers the integer fields. False:
-  // nothing is consumed, and the fields are to be read by ReadTextField and
-  // ReadIntegerField. Fields that run past the bytes read so far are tried
-  // again once more of the file is in the buffer behind them.
+  // text followed by a comma or CR LF; an integer of at most five digits
+  // after an optional minus, within 16 bits, followed by a comma. Each then
+  // reads exactly as ReadTextField or ReadIntegerField would read it. Never
+  // while a NUL byte lies in the bytes the buffer holds, since the general
+  // reads drop it. True: the fields are consumed; texts receives the text
+  // fields in order, valid until the next read, and integers the integer
+  // fields. False: nothing is consumed, and the fields are to be read by
+  // ReadTextField and ReadIntegerField. Fields that run past the bytes read
+  // so far are tried again once more of the file is in the buffer behind
+  // them.
   bool ReadInPlace(std::span<const FieldForm> forms, std::string_view* texts,
                    std::int16_t* integers);
 

@@ -1,5 +1,6 @@
 // The line writer of the data files: one record per line, texts in double
-// quotes, integers as bare digits, commas between, CR LF at the end.
+// quotes, integers bare (a minus before a negative one), commas between, CR
+// LF at the end.
 #pragma once
 
 #include <sys/types.h>

@@ -1,7 +1,7 @@
-// Reading a file front to back on a thread of its own, one stretch ahead of
-// the parsing: the system's copying of the next stretch out of the page
-// cache, a third of the cost of a search through a large file, then runs
-// beside the parsing of this one instead of before it.
+// Reading a file front to back on a thread of its own, a few stretches ahead
+// of the parsing: the system's copying of the next stretches out of the page
+// cache, a large part of the cost of a search through a large file, then
+// runs beside the parsing of this one instead of before it.
 #pragma once
 
 #include <array>

@@ -21,6 +21,7 @@
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
 #include "failure_of.hpp"
+#include "support/record_copies.hpp"
 #include "support/temp_folder.hpp"
 
 namespace verdant {
@@ -35,11 +36,7 @@ using testing::kDidNotFail;
 
 std::vector<SortRecord> ReadSortFile(const fs::path& folder) {
   DataFiles files(folder);
-  files.OpenForReading(kSortFileName);
-  std::vector<SortRecord> records;
-  files.ForEachSortRecord(
-      [&](const SortRecordView& record) { records.push_back(OwnedCopy(record)); });
-  return records;
+  return testing::ReadAllRecords<SortRecord>(files);
 }
 
 struct LoopCase {
@@ -296,7 +293,8 @@ TEST_F(OneOpenFile, ReadingOrAppendingInTheWrongModeIsRefused) {
   files_.OpenForReading(kSortFileName);
   EXPECT_EQ(FailureOf([&] { files_.AppendSortRecord({}); }), kAccessErrorMessage);
   files_.OpenForAppending(kSortFileName);
-  EXPECT_EQ(FailureOf([&] { files_.ReadSortRecord(); }), kAccessErrorMessage);
+  EXPECT_EQ(FailureOf([&] { files_.ForEachSortRecord([](const SortRecordView&) {}); }),
+            kAccessErrorMessage);
 }
 
 TEST_F(OneOpenFile, FileStaysOpenAfterTheLoop) {

@@ -12,6 +12,7 @@
 #include "data/data_files.hpp"
 #include "data/file_errors.hpp"
 #include "failure_of.hpp"
+#include "support/record_copies.hpp"
 #include "support/temp_folder.hpp"
 
 namespace verdant {
@@ -130,10 +131,7 @@ TEST_F(Appending, AfterAFarBackEndMarkNothingNewIsRead) {
   folder_.Write(kSortFileName, kLine + "\x1a" + k127Bytes + "q");
   files_.OpenForAppending(kSortFileName);
   files_.AppendSortRecord(kPlant);
-  files_.OpenForReading(kSortFileName);
-  std::vector<SortRecord> records;
-  files_.ForEachSortRecord(
-      [&](const SortRecordView& record) { records.push_back(OwnedCopy(record)); });
+  const std::vector<SortRecord> records = testing::ReadAllRecords<SortRecord>(files_);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].LightColorSeason, "old");
 }

@@ -31,11 +31,11 @@ enum class Reads { kGeneralOnly, kInPlaceFirst };
 inline bool ReadRecordInPlace(LineReader& reader, std::string_view kinds,
                               std::vector<std::string>& fields) {
   constexpr std::size_t kMostFields = kCulturalRecordKinds.size();
-  std::array<LineReader::FieldForm, kMostFields> forms{};
+  std::array<FieldForm, kMostFields> forms{};
   std::array<std::string_view, kMostFields> texts;
   std::array<std::int16_t, kMostFields> integers{};
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    forms[i] = kinds[i] == 'I' ? LineReader::FieldForm::kInteger : LineReader::FieldForm::kText;
+    forms[i] = kinds[i] == 'I' ? FieldForm::kInteger : FieldForm::kText;
   }
   if (!reader.ReadInPlace({forms.data(), kinds.size()}, texts.data(), integers.data())) {
     return false;

@@ -1,13 +1,16 @@
-// Any record appended reads back field for field, over generated records.
+// Any record appended reads back field for field, over generated records of
+// each kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/data_files.hpp"
 #include "data/line_writer.hpp"
+#include "support/record_copies.hpp"
 #include "support/temp_folder.hpp"
 
 namespace verdant {
@@ -19,10 +22,23 @@ constexpr std::string_view kAlphabet{kAlphabetBytes, sizeof kAlphabetBytes - 1};
 constexpr int kRecords = 2000;
 constexpr std::size_t kLongestText = 40;
 
+// Every member is filled by name rather than through the records'
+// description of their fields, so a field missing from it shows.
 class RecordGenerator {
  public:
   explicit RecordGenerator(unsigned seed) : random_(seed) {}
 
+  template <typename Record>
+  Record Next() {
+    if constexpr (std::is_same_v<Record, SortRecord>) {
+      return {Text(), Height(), Text(), Text(), Text()};
+    } else {
+      return {Text(), Text(), Text(), Text(), Text(), Text(), Text(), Text(),
+              Text(), Text(), Text(), Text(), Text(), Text(), Text()};
+    }
+  }
+
+ private:
   std::string Text() {
     std::string text(random_() % (kLongestText + 1), ' ');
     for (char& c : text) c = kAlphabet[random_() % kAlphabet.size()];
@@ -30,88 +46,45 @@ class RecordGenerator {
   }
   std::int16_t Height() { return static_cast<std::int16_t>(random_() & 0xffff); }
 
-  SortRecord Sort() { return {Text(), Height(), Text(), Text(), Text()}; }
-  CulturalRecord Cultural() {
-    return {Text(), Text(), Text(), Text(), Text(), Text(), Text(), Text(),
-            Text(), Text(), Text(), Text(), Text(), Text(), Text()};
-  }
-
- private:
   std::mt19937 random_;
 };
 
 // What a text reads back as: the writer stands in for the double quote and
 // leaves out the end mark, and the reader drops NUL bytes.
-std::string AsReadBack(std::string text) {
+void AsReadBack(std::string& text) {
   std::replace(text.begin(), text.end(), '"', kQuoteStandIn);
   std::erase(text, '\x1a');
   std::erase(text, '\0');
-  return text;
 }
+void AsReadBack(std::int16_t&) {}
 
-SortRecord AsReadBack(SortRecord record) {
-  for (const auto text : kSortTexts<std::string>) record.*text = AsReadBack(record.*text);
+template <typename Record>
+Record AsReadBack(Record record) {
+  ForEachField(record, [](auto, auto& value) { AsReadBack(value); });
   return record;
 }
 
-CulturalRecord AsReadBack(CulturalRecord record) {
-  for (const auto text : kCulturalFields<std::string>) record.*text = AsReadBack(record.*text);
-  return record;
-}
+template <typename Record>
+class RoundTrip : public ::testing::Test {};
 
-class RoundTrip : public ::testing::Test {
- protected:
-  testing::TempFolder folder_;
-  DataFiles files_{folder_.Path()};
-  RecordGenerator generate_{20240611};
-};
+using RecordKinds = ::testing::Types<SortRecord, CulturalRecord>;
+TYPED_TEST_SUITE(RoundTrip, RecordKinds);
 
-TEST_F(RoundTrip, SortRecordsReadBackFieldForField) {
-  std::vector<SortRecord> written;
-  files_.OpenForAppending(kSortFileName);
+TYPED_TEST(RoundTrip, RecordsReadBackFieldForField) {
+  testing::TempFolder folder;
+  DataFiles files(folder.Path());
+  RecordGenerator generate(20240611);
+  std::vector<TypeParam> written;
+  files.OpenForAppending(TypeParam::kFileName);
   for (int i = 0; i < kRecords; ++i) {
-    written.push_back(generate_.Sort());
-    files_.AppendSortRecord(written.back());
+    written.push_back(generate.Next<TypeParam>());
+    files.Append(written.back());
   }
-  files_.OpenForReading(kSortFileName);
-  std::size_t index = 0;
-  files_.ForEachSortRecord([&](const SortRecordView& record) {
-    ASSERT_LT(index, written.size());
-    EXPECT_EQ(OwnedCopy(record), AsReadBack(written[index])) << "record " << index;
-    ++index;
-  });
-  EXPECT_EQ(index, written.size());
-}
-
-TEST_F(RoundTrip, CulturalRecordsReadBackFieldForField) {
-  std::vector<CulturalRecord> written;
-  files_.OpenForAppending(kCulturalFileName);
-  for (int i = 0; i < kRecords; ++i) {
-    written.push_back(generate_.Cultural());
-    files_.AppendCulturalRecord(written.back());
+  const std::vector<TypeParam> read = testing::ReadAllRecords<TypeParam>(files);
+  ASSERT_EQ(read.size(), written.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i], AsReadBack(written[i])) << "record " << i;
   }
-  files_.OpenForReading(kCulturalFileName);
-  std::size_t index = 0;
-  files_.ForEachCulturalRecord([&](const CulturalRecordView& record) {
-    ASSERT_LT(index, written.size());
-    EXPECT_EQ(OwnedCopy(record), AsReadBack(written[index])) << "record " << index;
-    ++index;
-  });
-  EXPECT_EQ(index, written.size());
-}
-
-TEST_F(RoundTrip, ReadingByValueGivesTheSameRecords) {
-  const SortRecord sort = generate_.Sort();
-  const CulturalRecord cultural = generate_.Cultural();
-  files_.OpenForAppending(kSortFileName);
-  files_.AppendSortRecord(sort);
-  files_.OpenForAppending(kCulturalFileName);
-  files_.AppendCulturalRecord(cultural);
-  files_.OpenForReading(kSortFileName);
-  EXPECT_EQ(files_.ReadSortRecord(), AsReadBack(sort));
-  files_.OpenForReading(kCulturalFileName);
-  EXPECT_EQ(files_.ReadCulturalRecord(), AsReadBack(cultural));
-  EXPECT_TRUE(files_.AtEndOfData());
 }
 
 }  // namespace

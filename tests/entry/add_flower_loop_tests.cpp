@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/fatal.hpp"
 #include "entry/add_flower_loop.hpp"
 #include "form_test.hpp"
+#include "support/record_copies.hpp"
 
 namespace verdant::testing {
 namespace {
@@ -295,15 +297,11 @@ TEST_F(AddFlowerLoopTest, TypedDoubleQuotesAreWrittenSoEveryLineReadsBackWhole) 
   EXPECT_EQ(folder.Read(kSortFileName), "\"Sun\",18,\"12' tall\",\"BORDER\",\"BULB\"\r\n");
 
   DataFiles files(folder.Path());
-  files.OpenForReading(kCulturalFileName);
   CulturalRecord cultural_expected;
   cultural_expected.Sowing1 = "plant 2' deep";
-  EXPECT_EQ(files.ReadCulturalRecord(), cultural_expected);
-  EXPECT_TRUE(files.AtEndOfData());
-  files.CloseAllFiles();
-  files.OpenForReading(kSortFileName);
-  EXPECT_EQ(files.ReadSortRecord(), (SortRecord{"Sun", 18, "12' tall", "BORDER", "BULB"}));
-  EXPECT_TRUE(files.AtEndOfData());
+  EXPECT_EQ(ReadAllRecords<CulturalRecord>(files), std::vector{cultural_expected});
+  EXPECT_EQ(ReadAllRecords<SortRecord>(files),
+            (std::vector{SortRecord{"Sun", 18, "12' tall", "BORDER", "BULB"}}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "data/data_files.hpp"
 #include "data/records.hpp"
 #include "search/text_search.hpp"
+#include "support/record_copies.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -66,17 +67,8 @@ struct Sample {
 // Both files, read once through the program's reader and its read loop.
 const Sample& TheSample() {
   static const Sample sample = [] {
-    Sample read;
     DataFiles files(kSampleFolder);
-    files.OpenForReading(kSortFileName);
-    files.ForEachSortRecord(
-        [&](const SortRecordView& record) { read.sort_records.push_back(OwnedCopy(record)); });
-    files.CloseAllFiles();
-    files.OpenForReading(kCulturalFileName);
-    files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
-      read.cultural_records.push_back(OwnedCopy(record));
-    });
-    return read;
+    return Sample{ReadAllRecords<SortRecord>(files), ReadAllRecords<CulturalRecord>(files)};
   }();
   return sample;
 }
