@@ -5,6 +5,7 @@
 
 #include "base/search_key.hpp"
 #include "screen_parts/list_page.hpp"
+#include "screen_parts/placed_text.hpp"
 #include "screen_parts/search_window.hpp"
 
 namespace verdant {
@@ -16,18 +17,11 @@ constexpr int kPageWindowTop = 4;
 constexpr Colors kLabelColors = kTitleColors;
 constexpr Colors kFieldColors{kLightGreen, kBlue};
 
-// A text at a fixed place: SetCursor, colours, PutText with a line end.
-struct PlacedLine {
-  int row;
-  int column;
-  std::string_view text;
-};
-
-constexpr PlacedLine kViewTitle{2, 25, "Cultural Information"};
-constexpr std::array<PlacedLine, 3> kNameCaptions{{
-    {3, 15, "Common Name"},
-    {3, 31, "Refer To:"},
-    {3, 45, "Botanical Name"},
+const PlacedText kViewTitle{2, 25, {"Cultural Information"}};
+const std::array<PlacedText, 3> kNameCaptions{{
+    {3, 15, {"Common Name"}},
+    {3, 31, {"Refer To:"}},
+    {3, 45, {"Botanical Name"}},
 }};
 
 constexpr int kNamesRow = 4;
@@ -66,11 +60,6 @@ constexpr std::array<PageLine, 19> kPageLines{{
 constexpr PausePrompt kPagePause{25, {kBrightWhite, kBlue}, " * Press Enter to Continue * "};
 constexpr PausePrompt kEndPause{40, kTitleColors, "*Press Enter to Continue*"};
 
-void PutLine(Console& console, const PlacedLine& line) {
-  console.SetCursor(line.row, line.column);
-  console.PutText(line.text, true);
-}
-
 void PutNames(Console& console, const CulturalRecordView& record) {
   console.SetCursor(kNamesRow, kCommonNameColumn);
   UseColors(console, kFieldColors);
@@ -82,7 +71,7 @@ void PutNames(Console& console, const CulturalRecordView& record) {
 void PutPageLine(Console& console, const PageLine& line, const CulturalRecordView& record) {
   const bool is_label = line.field == nullptr;
   UseColors(console, is_label ? kLabelColors : kFieldColors);
-  PutLine(console, {line.row, line.column, is_label ? line.label : record.*line.field});
+  PutPlaced(console, {line.row, line.column, {is_label ? line.label : record.*line.field}});
 }
 
 }  // namespace
@@ -90,8 +79,8 @@ void PutPageLine(Console& console, const PageLine& line, const CulturalRecordVie
 void CulturalHeader(Console& console, std::string_view header_text) {
   HeadingWithPrintHint(console, header_text);
   UseColors(console, kTitleColors);
-  PutLine(console, kViewTitle);
-  for (const PlacedLine& caption : kNameCaptions) PutLine(console, caption);
+  PutPlaced(console, kViewTitle);
+  for (const PlacedText& caption : kNameCaptions) PutPlaced(console, caption);
   console.SetTextWindow(kPageWindowTop, kScreenRows);
 }
 

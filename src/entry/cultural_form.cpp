@@ -9,7 +9,7 @@ using entry::Field;
 using entry::Form;
 using R = CulturalRecord;
 
-constexpr int kTopLineColor = kBrightWhite;
+constexpr Colors kTopLineColors{kBrightWhite, entry::kFormBackground};
 constexpr std::string_view kTopLine = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS";
 // The notes bars all start here, so their continuation bars stand under them.
 constexpr int kNotesBar = 15;
@@ -23,7 +23,7 @@ constexpr auto kReadLine = &Console::ReadLine;            // notes: as typed, co
 // are typed on rows 22-24.
 const Form<CulturalRecord>& CulturalLayout() {
   static const Form<CulturalRecord> layout{
-      .heading = {{1, 15, kTopLineColor, {kTopLine}}},
+      .heading = {{1, 15, {kTopLine}, kTopLineColors}},
       .groups = {
           {{2, "Common Name of Flower to be Added:", 36, 25, 0},
            {Field(&R::CommonName, kPromptInput, 2)}},

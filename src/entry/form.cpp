@@ -1,14 +1,12 @@
 #include "entry/form.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/glyphs.hpp"
 
 namespace verdant::entry {
-
-void WriteBlock(Console& console, const TextBlock& block) {
-  console.SetCursor(block.row, block.column);
-  console.SetColors(block.foreground, kFormBackground);
-  for (const std::string_view line : block.lines) console.PutText(line, true);
-}
 
 namespace {
 
@@ -21,13 +19,12 @@ std::string BarLine(std::string_view words, int bar_column, int bar_length) {
 }  // namespace
 
 void WriteLabel(Console& console, const BarLabel& label) {
-  for (const TextBlock& block : label.lines_above) WriteBlock(console, block);
-  console.SetCursor(label.row, 1);
-  console.SetColors(kLabelColor, kFormBackground);
-  console.PutText(BarLine(label.words, label.bar_column, label.bar_length), true);
-  for (int line = 0; line < label.continuation_lines; ++line) {
-    console.PutText(BarLine("", label.bar_column, label.bar_length), true);
-  }
+  for (const PlacedText& text : label.lines_above) PutPlaced(console, text);
+  const std::string label_line = BarLine(label.words, label.bar_column, label.bar_length);
+  const std::string continuation_line = BarLine("", label.bar_column, label.bar_length);
+  std::vector<std::string_view> lines{label_line};
+  lines.insert(lines.end(), static_cast<std::size_t>(label.continuation_lines), continuation_line);
+  PutPlaced(console, {label.row, 1, std::move(lines), kLabelColors});
 }
 
 }  // namespace verdant::entry

@@ -11,20 +11,13 @@
 
 #include "console/colors.hpp"
 #include "console/console.hpp"
+#include "screen_parts/placed_text.hpp"
 
 namespace verdant::entry {
 
 inline constexpr int kFormBackground = kBlue;
-inline constexpr int kLabelColor = kLightGreen;
-inline constexpr int kAnswerColor = kLightRed;
-
-// Lines written one below the other from (row, column), each with a line end.
-struct TextBlock {
-  int row;
-  int column;
-  int foreground;
-  std::vector<std::string_view> lines;
-};
+inline constexpr Colors kLabelColors{kLightGreen, kFormBackground};
+inline constexpr Colors kAnswerColors{kLightRed, kFormBackground};
 
 // One field and the console operation that takes its answer.
 template <typename Record, typename Value>
@@ -52,7 +45,7 @@ struct BarLabel {
   int bar_column;
   int bar_length;
   int continuation_lines;
-  std::vector<TextBlock> lines_above = {};  // written before the label line
+  std::vector<PlacedText> lines_above = {};  // written before the label line
 };
 
 // A label and the fields typed on its bars, one bar each, in order.
@@ -64,17 +57,16 @@ struct FormGroup {
 
 template <typename Record>
 struct Form {
-  std::vector<TextBlock> heading;
+  std::vector<PlacedText> heading;
   std::vector<FormGroup<Record>> groups;
 };
 
-void WriteBlock(Console& console, const TextBlock& block);
 void WriteLabel(Console& console, const BarLabel& label);
 
 template <typename Record>
 void ReadField(Console& console, const FormField<Record>& field, int column, Record& record) {
   console.SetCursor(field.row, column);
-  console.SetColors(kAnswerColor, kFormBackground);
+  UseColors(console, kAnswerColors);
   std::visit([&](const auto& reader) { record.*reader.field = (console.*reader.read)(""); },
              field.reader);
 }
@@ -83,7 +75,7 @@ void ReadField(Console& console, const FormField<Record>& field, int column, Rec
 template <typename Record>
 void FillForm(Console& console, const Form<Record>& form, Record& record) {
   console.ClearWindow();
-  for (const TextBlock& block : form.heading) WriteBlock(console, block);
+  for (const PlacedText& text : form.heading) PutPlaced(console, text);
   for (const FormGroup<Record>& group : form.groups) {
     WriteLabel(console, group.label);
     for (const FormField<Record>& field : group.fields) {

@@ -7,10 +7,10 @@ namespace {
 
 using entry::Field;
 using entry::Form;
-using entry::kLabelColor;
+using entry::kLabelColors;
 using R = SortRecord;
 
-constexpr int kReminderColor = kYellow;
+constexpr Colors kReminderColors{kYellow, entry::kFormBackground};
 
 constexpr std::string_view kHeading = "Please fill in the following Data";
 constexpr std::string_view kAdditionReminder =
@@ -29,12 +29,12 @@ constexpr std::string_view kUsesReminder =
 
 // The Uses bar has its heading and a reminder above it.
 const Form<SortRecord>& SortLayout() {
-  static const std::vector<entry::TextBlock> uses_heading{{17, 1, kLabelColor, {kUsesHeading}},
-                                                          {18, 1, kReminderColor, {kUsesReminder}}};
+  static const std::vector<PlacedText> uses_heading{{17, 1, {kUsesHeading}, kLabelColors},
+                                                    {18, 1, {kUsesReminder}, kReminderColors}};
   static const Form<SortRecord> layout{
-      .heading = {{1, 20, kReminderColor, {kHeading}},
-                  {3, 1, kReminderColor, {kAdditionReminder, kKeyCardReminder}},
-                  {7, 1, kReminderColor, {kLightWords, kColorWords, kSeasonWords}}},
+      .heading = {{1, 20, {kHeading}, kReminderColors},
+                  {3, 1, {kAdditionReminder, kKeyCardReminder}, kReminderColors},
+                  {7, 1, {kLightWords, kColorWords, kSeasonWords}, kReminderColors}},
       .groups = {
           {{11, "Light Needs/Color/Bloom Season:", 33, 45, 0},
            {Field(&R::LightColorSeason, &Console::ReadLine, 11)}},
