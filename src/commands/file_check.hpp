@@ -8,8 +8,11 @@
 
 namespace verdant {
 
-// Checks bulbs2.dat and bulbs.dat in the folder and reports on out. The exit
-// status: 0 when both read cleanly to their end, 1 when anything is reported.
+// Checks bulbs2.dat and bulbs.dat in the folder and reports on out, one line
+// per finding and a summary per file; with fix, first mends in each what
+// has one sound reading, and tells what it mended. A mend that fails is
+// told on err and leaves the file as it was. The exit status: 0 when both
+// files read cleanly to their end and nothing is reported, 1 otherwise.
 int CheckDataFiles(const std::filesystem::path& folder, bool fix, std::ostream& out,
                    std::ostream& err);
 
