@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "base/search_key.hpp"
+#include "query/queries.hpp"
 #include "screen_parts/list_page.hpp"
 #include "screen_parts/placed_text.hpp"
 #include "screen_parts/search_window.hpp"
@@ -93,17 +93,14 @@ void CulturalPage(Console& console, const CulturalRecordView& record) {
 void CulturalEndPause(Console& console) { Pause(console, kEndPause); }
 
 void CulturalSearch(Console& console, DataFiles& files) {
-  files.CloseAllFiles();
-  files.OpenForReading(kCulturalFileName);
-  SearchWindow(console, kCulturalWindowVariant);
+  OpenSearch(console, files, FileOf<CommonNameQuery>(), kCulturalWindowVariant);
   const std::string search_text = ReadSearchText(console);
   if (search_text.empty()) return;
 
-  SearchKey key(search_text);
-  CulturalHeader(console, std::string(kSearchTitleStart) + key.Text());
-  files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
-    if (key.FoundIn(record.CommonName)) CulturalPage(console, record);
-  });
+  const CommonNameQuery query(search_text);
+  CulturalHeader(console, std::string(kSearchTitleStart) + query.Key());
+  ForEachMatch(files, query,
+               [&](const CulturalRecordView& record) { CulturalPage(console, record); });
   CulturalEndPause(console);
 }
 

@@ -1,5 +1,6 @@
 #include "cultural/flower_listing.hpp"
 
+#include "query/queries.hpp"
 #include "screen_parts/list_page.hpp"
 #include "screen_parts/search_window.hpp"
 
@@ -41,13 +42,11 @@ void ListingRow(Console& console, std::string_view common_name, std::string_view
 void ListingEndPause(Console& console) { Pause(console, kEndPause); }
 
 void FlowerListing(Console& console, DataFiles& files) {
-  files.CloseAllFiles();
-  files.OpenForReading(kCulturalFileName);
-  SearchWindow(console, kListingWindowVariant);
+  OpenSearch(console, files, FileOf<EveryCulturalRecord>(), kListingWindowVariant);
   if (ReadSearchText(console).empty()) return;
 
   ListingHeader(console);
-  files.ForEachCulturalRecord([&](const CulturalRecordView& record) {
+  ForEachMatch(files, EveryCulturalRecord{}, [&](const CulturalRecordView& record) {
     ListingRow(console, record.CommonName, record.ReferTo, record.BotanicalName, record.Class);
   });
   ListingEndPause(console);

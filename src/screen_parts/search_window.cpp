@@ -78,6 +78,12 @@ void SearchWindow(Console& console, int variant) {
   UseColors(console, kColorsAfterWindow);
 }
 
+void OpenSearch(Console& console, DataFiles& files, std::string_view file_name, int variant) {
+  files.CloseAllFiles();
+  files.OpenForReading(file_name);
+  SearchWindow(console, variant);
+}
+
 std::string ReadSearchText(Console& console) {
   console.SetCursor(kSearchAnswerRow, kSearchAnswerColumn);
   return console.PromptInputText("");

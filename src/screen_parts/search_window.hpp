@@ -5,12 +5,17 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "data/data_files.hpp"
 
 namespace verdant {
 
-// The variant is the menu choice, 1 to 6. Leaves the colours 14 on 1 and the
-// cursor at row 25, column 1.
+// The variant is the menu choice, 1 to 6. Leaves the colours yellow on blue
+// and the cursor at row 25, column 1.
 void SearchWindow(Console& console, int variant);
+
+// How every search starts: the file it reads is opened first, so that a
+// missing one ends the program before anything is drawn, then its window.
+void OpenSearch(Console& console, DataFiles& files, std::string_view file_name, int variant);
 
 // Reads one text item typed over the box's shadow row; empty when Enter was
 // pressed alone, which every caller takes as "back to the menu".

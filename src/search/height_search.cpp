@@ -31,9 +31,7 @@ std::string RangeTitle(int low, int high) {
 }  // namespace
 
 void HeightSearch(Console& console, DataFiles& files) {
-  files.CloseAllFiles();
-  files.OpenForReading(kSortFileName);
-  SearchWindow(console, kHeightWindowVariant);
+  OpenSearch(console, files, FileOf<HeightRange>(), kHeightWindowVariant);
   const int low = NumberField(console, kSearchAnswerRow, kLowColumn, HeightRange::kLowest,
                               HeightRange::kHighest, kHeightDigits);
   const int high = NumberField(console, kSearchAnswerRow, kHighColumn, low, HeightRange::kHighest,

@@ -19,9 +19,7 @@ constexpr int kTextChoices = static_cast<int>(std::size(kTestedFields));
 void TextSearch(Console& console, DataFiles& files, int choice) {
   if (choice < 1 || choice > kTextChoices) return;
 
-  files.CloseAllFiles();
-  files.OpenForReading(kSortFileName);
-  SearchWindow(console, choice);
+  OpenSearch(console, files, FileOf<SortTextQuery>(), choice);
   const std::string search_text = ReadSearchText(console);
   if (search_text.empty()) return;
 
