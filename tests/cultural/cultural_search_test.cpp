@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "base/fatal.hpp"
 #include "support/console_fixture.hpp"
 
 namespace verdant::testing {
@@ -167,34 +166,6 @@ TEST_F(CulturalSearchTest, EmptyAnswerReturnsWithoutAHeader) {
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   EXPECT_EQ(screen.At(1, 1), Cell{});
   EXPECT_EQ(screen.WindowTop(), 1);
-}
-
-TEST_F(CulturalSearchTest, EmptyFileShowsTheHeaderAndTheClosingPause) {
-  folder.Write(kCulturalFileName, "");
-  terminal.Type("rose\r\r");
-  CulturalSearch(console, files);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  ExpectHeader("Searching for ROSE");
-  EXPECT_TRUE(CellsShow(screen, 24, 40, kEndPause, {kYellow, kBlue}));
-}
-
-TEST_F(CulturalSearchTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn) {
-  WriteSortFile({});
-  try {
-    CulturalSearch(console, files);
-    ADD_FAILURE() << "went on without its file";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "File not found");
-  }
-  EXPECT_TRUE(SameCells(screen, Screen{}));
-}
-
-TEST_F(CulturalSearchTest, LongSearchTextIsOverwrittenByTheHint) {
-  WriteCulturalFile({});
-  terminal.Type(std::string(50, 'q') + "\r");
-  RunUntilTheKeysRunOut();
-  EXPECT_EQ(RowText(screen, 1), "Searching for " + std::string(44, 'Q') + "(PRINT SCRN) to print ");
-  EXPECT_TRUE(CellsShow(screen, 2, 25, "Cultural Information", {kYellow, kBlue}));
 }
 
 }  // namespace

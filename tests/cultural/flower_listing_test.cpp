@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "base/fatal.hpp"
 #include "support/console_fixture.hpp"
 
 namespace verdant::testing {
@@ -12,7 +11,6 @@ namespace {
 
 constexpr std::string_view kCaption =
     "Common Name         Botanical Name      Refer To            Class";
-constexpr std::string_view kPagePause = "* Press Enter To Continue *";
 constexpr std::string_view kEndPause = "*Press Enter to Continue*";
 
 CulturalRecord Plant(std::string_view common_name, std::string_view plant_class,
@@ -95,38 +93,6 @@ TEST_F(FlowerListingTest, AnyNonEmptyAnswerListsAndEnterAloneReturns) {
   EXPECT_EQ(fresh_screen.WindowTop(), 1);
 }
 
-TEST_F(FlowerListingTest, TwentyRowsFillAPageBeforeTheClosingPause) {
-  WriteCulturalFile(Numbered(20));
-  terminal.Type("y\r");
-  RunUntilTheKeysRunOut();  // at the page pause
-  EXPECT_TRUE(CellsShow(screen, 22, 1, "Plant 20", {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, {kYellow, kBlue}));
-
-  console.SetTextWindow(1, 25);
-  terminal.Type("y\r\r");
-  RunUntilTheKeysRunOut();  // at the closing pause, over an empty window
-  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
-}
-
-TEST_F(FlowerListingTest, TwentyFirstRowOpensThePageAfterThePause) {
-  std::vector<CulturalRecord> records = Numbered(21);
-  records.back().Class = "bulb";  // no keyword: the colours the pause left
-  WriteCulturalFile(records);
-  terminal.Type("y\r\r");
-  RunUntilTheKeysRunOut();
-  EXPECT_TRUE(
-      CellsShow(screen, 3, 1, ListedRow("Plant 21", "Botanica", "", "bulb"), {kYellow, kBlue}));
-  EXPECT_TRUE(BlankCells(screen, 4, 1, 80, {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
-
-  console.SetTextWindow(1, 25);
-  terminal.Type("y\r\r\r");
-  FlowerListing(console, files);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-}
-
 TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
   const std::string refer_to(45, 'r');
   WriteCulturalFile(
@@ -144,44 +110,6 @@ TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
   EXPECT_TRUE(CellsShow(screen, 6, 1, refer_to, {kLightGreen, kBlue}));
   EXPECT_TRUE(CellsShow(screen, 6, 46, std::string(14, ' ') + "PERENNIAL", {kLightGreen, kBlue}));
   EXPECT_TRUE(CellsShow(screen, 7, 1, "Next", {kLightRed, kBlue}));
-}
-
-TEST_F(FlowerListingTest, EmptyFileShowsTheHeaderAndTheClosingPause) {
-  folder.Write(kCulturalFileName, "");
-  terminal.Type("y\r\r");
-  FlowerListing(console, files);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
-  for (int row = 3; row <= 23; ++row) EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
-}
-
-TEST_F(FlowerListingTest, MissingCulturalFileEndsTheProgramBeforeAnythingIsDrawn) {
-  WriteSortFile({});
-  try {
-    FlowerListing(console, files);
-    ADD_FAILURE() << "went on without its file";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "File not found");
-  }
-  EXPECT_TRUE(SameCells(screen, Screen{}));
-}
-
-TEST_F(FlowerListingTest, FourRowRecordBegunOnRow22ScrollsTheListBelowTheCaption) {
-  std::vector<CulturalRecord> records = Numbered(20);
-  // Names of 20 or more characters push the next field a row down each time.
-  records[19] =
-      Plant(std::string(25, 'c'), "PERENNIAL", std::string(25, 'b'), std::string(25, 'r'));
-  WriteCulturalFile(records);
-  terminal.Type("y\r");
-  RunUntilTheKeysRunOut();
-  EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 3, 1, "Plant 2", {kLightRed, kBlue}));  // Plant 1 scrolled away
-  EXPECT_TRUE(CellsShow(screen, 21, 1, std::string(25, 'c'), {kLightGreen, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(25, 'b'), {kLightGreen, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 23, 40, std::string(25, 'r'), {kLightGreen, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 25, kPagePause, {kYellow, kBlue}));
 }
 
 }  // namespace

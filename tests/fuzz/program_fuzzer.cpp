@@ -33,6 +33,7 @@
 #include "data/line_reader.hpp"
 #include "data/records.hpp"
 #include "fuzz_keys.hpp"
+#include "support/fixture_lines.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace verdant {
@@ -49,8 +50,6 @@ constexpr std::size_t kCulturalFieldCount = 15;
   std::fprintf(stderr, "program: %s\n", what.c_str());
   std::abort();
 }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Fields a plant in the fixture may hold, bytes a terminal would act on among them.
 const std::vector<std::string>& FixtureTexts() {
@@ -71,30 +70,33 @@ const std::vector<std::string>& FixtureTexts() {
 
 constexpr std::string_view kClasses[] = {"ANNUAL", "BULB", "PERENNIAL", "Bulb", ""};
 
-std::string SortFixture() {
+// Record i starts at fixture text i; each later field takes the next text.
+std::string Text(std::size_t i, std::size_t field) {
   const auto& texts = FixtureTexts();
+  return texts[(i + field) % texts.size()];
+}
+
+std::string ClassOf(std::size_t i) { return std::string(kClasses[i % std::size(kClasses)]); }
+
+std::string SortFixture() {
   std::string file;
-  constexpr int kRecords = 23;  // more than a page of one-row results
-  for (int i = 0; i < kRecords; ++i) {
-    file += Quoted(texts[i % texts.size()]) + "," + std::to_string(i * 7 % 120 - 5) + "," +
-            Quoted(texts[(i + 3) % texts.size()]) + "," + Quoted(texts[(i + 2) % texts.size()]) +
-            "," + Quoted(kClasses[i % std::size(kClasses)]) + std::string(kLineEnd);
+  constexpr std::size_t kRecords = 23;  // more than a page of one-row results
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    const auto height = static_cast<std::int16_t>(static_cast<int>(i) * 7 % 120 - 5);
+    file += testing::SortLine({Text(i, 0), height, Text(i, 3), Text(i, 2), ClassOf(i)});
   }
   // A new line goes over this mark.
   return file + kEndOfDataMark;
 }
 
 std::string CulturalFixture() {
-  const auto& texts = FixtureTexts();
   std::string file;
-  constexpr int kRecords = 22;  // more than a page of listing rows
-  for (int i = 0; i < kRecords; ++i) {
-    for (std::size_t field = 0; field < kCulturalFieldCount; ++field) {
-      if (field > 0) file += ",";
-      file += field == 3 ? Quoted(kClasses[i % std::size(kClasses)])
-                         : Quoted(texts[(i + field) % texts.size()]);
-    }
-    file += kLineEnd;
+  constexpr std::size_t kRecords = 22;  // more than a page of listing rows
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    file +=
+        testing::CulturalLine({Text(i, 0), Text(i, 1), Text(i, 2), ClassOf(i), Text(i, 4),
+                               Text(i, 5), Text(i, 6), Text(i, 7), Text(i, 8), Text(i, 9),
+                               Text(i, 10), Text(i, 11), Text(i, 12), Text(i, 13), Text(i, 14)});
   }
   return file;
 }

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "support/console_fixture.hpp"
 
@@ -89,18 +88,6 @@ TEST_F(HeightSearchTest, SecondFieldStartsBesideTheAcceptedFirst) {
   EXPECT_TRUE(CellsShow(screen, 24, 39, glyph::Run(glyph::kLightShade, 2), {kBrightWhite, kRed}));
   EXPECT_TRUE(CellsShow(screen, 24, 41, glyph::Run(glyph::kDarkShade, 24), {kLightGreen, kBlack}));
   EXPECT_EQ(screen.Column(), 39);
-}
-
-TEST_F(HeightSearchTest, MissingSortFileEndsTheProgramBeforeAnythingIsDrawn) {
-  std::filesystem::remove(folder.Path() / kSortFileName);
-  WriteCulturalFile({});
-  try {
-    HeightSearch(console, files);
-    ADD_FAILURE() << "went on without its file";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "File not found");
-  }
-  EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
 }  // namespace

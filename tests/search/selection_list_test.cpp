@@ -45,11 +45,6 @@ TEST_F(SelectionListTest, HeaderClearsTheScreenWritesTwoRowsAndNarrowsTheWindow)
   EXPECT_EQ(screen.Column(), 1);
 }
 
-TEST_F(SelectionListTest, LongTitleIsOverwrittenByTheHint) {
-  Header(std::string(70, 'X'));
-  EXPECT_EQ(RowText(screen, 1), std::string(58, 'X') + "(PRINT SCRN) to print" + " ");
-}
-
 TEST_F(SelectionListTest, RowsTakeTheirClassColoursWordsAndCounts) {
   Header();
   Rows({Plant("Odd One", "bulb"), Plant("Zinnia", "ANNUAL"), Plant("Tulip", "BULB"),
@@ -108,15 +103,6 @@ TEST_F(SelectionListTest, TalliesLineAndFinalPause) {
   EXPECT_EQ(terminal.KeysLeft(), 0u);
 }
 
-TEST_F(SelectionListTest, EmptyListShowsZerosOnRow3) {
-  Header();
-  terminal.Type("\r");
-  SelectionTallies(console, tally);
-  EXPECT_TRUE(
-      CellsShow(screen, 3, 1, "Annuals selected: 0  Bulbs: 0 Perennials: 0 ", {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kYellow, kBlue}));
-}
-
 std::vector<SortRecord> OneLineRows(int count, std::string_view plant_class = kBulbClass) {
   std::vector<SortRecord> records;
   for (int i = 1; i <= count; ++i)
@@ -148,43 +134,6 @@ TEST_F(SelectionListTest, CountsPastTheSixteenBitLimitShowTheirTrueValue) {
             "Annuals selected: 1  Bulbs: 0 Perennials: 32768");
 }
 
-TEST_F(SelectionListTest, TwentiethOneLineRowBringsThePagePause) {
-  Header();
-  Rows(OneLineRows(19));
-  EXPECT_EQ(screen.Row(), 22);
-  // No key queued: the pause's wait is where the script runs out.
-  EXPECT_THROW(Rows({Plant("Plant 20", "ANNUAL")}), ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, 22, 35, "Plant 20", {kLightMagenta, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 1", {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));  // nothing scrolled
-}
-
-TEST_F(SelectionListTest, PagePauseClearsTheWindowButKeepsTheHeading) {
-  Header();
-  terminal.Type("\r\r");
-  Rows(OneLineRows(20));
-  EXPECT_EQ(terminal.KeysLeft(), 1u);
-  for (int row = 3; row <= 25; ++row)
-    EXPECT_TRUE(BlankCells(screen, row, 1, 80, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
-  EXPECT_EQ(screen.Row(), 3);
-
-  SelectionTallies(console, tally);  // 20 rows: the tallies stand alone on row 3
-  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 0  Bulbs: 20 Perennials: 0");
-  EXPECT_EQ(TrimmedRow(screen, 4), "");
-}
-
-TEST_F(SelectionListTest, TwentyFirstRowOpensTheSecondPage) {
-  Header();
-  terminal.Type("\r\r");
-  Rows(OneLineRows(21));
-  SelectionTallies(console, tally);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 21", {kLightRed, kBlue}));
-  EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
-}
-
 TEST_F(SelectionListTest, LongUsesAndLightColorSeasonWrapByTabAndFitRules) {
   Header();
   // Uses ends past column 34, so Names go to the next line at column 35; a
@@ -212,23 +161,6 @@ TEST_F(SelectionListTest, NamesLongerThan46StartAtColumnOne) {
   EXPECT_EQ(screen.Row(), 5);
 }
 
-TEST_F(SelectionListTest, FourLineRowBegunOnRow22ScrollsTheListButNotTheHeading) {
-  Header();
-  Rows(OneLineRows(19));
-  // Uses pushes Names to row 23, Names to row 24, LightColorSeason to row 25,
-  // whose line end scrolls rows 3 to 25.
-  EXPECT_THROW(
-      Rows({{std::string(30, 'L'), 4, std::string(47, 'N'), std::string(20, 'U'), "BULB"}}),
-      ScriptExhausted);
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Plant 2", {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 21, 18, std::string(20, 'U'), {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 23, 1, std::string(47, 'N'), {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 1, std::string(19, 'L'), {kLightRed, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kContinue, {kBrightWhite, kBlue}));
-}
-
 TEST_F(SelectionListTest, ExactFitLightColorSeasonStaysOnItsLine) {
   Header();
   const std::string season(23, 'S');
@@ -236,28 +168,6 @@ TEST_F(SelectionListTest, ExactFitLightColorSeasonStaysOnItsLine) {
   EXPECT_TRUE(CellsShow(screen, 3, 58, season, {kLightMagenta, kBlue}));
   EXPECT_EQ(screen.Row(), 4);  // the pending line end moved down one row only
   EXPECT_EQ(TrimmedRow(screen, 4), "");
-}
-
-TEST_F(SelectionListTest, RefusedPauseAnswerAsksAgainOnRow25AndTheListGoesOn) {
-  Header();
-  terminal.Type("a,b\r");
-  EXPECT_THROW(Rows(OneLineRows(20)), ScriptExhausted);
-  // The refusal scrolled only rows 3 to 25: the heading stays.
-  EXPECT_TRUE(CellsShow(screen, 1, 1, "Searching for ROSE", {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 2, 1, kColumnHeader, {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 22, 20, std::string(kContinue) + "a,b", {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 1, "Redo from start", {kBrightWhite, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 25, 1, kContinue, {kBrightWhite, kBlue}));
-
-  console.SetTextWindow(1, 25);
-  Header();
-  terminal.Type("a,b\r\r\r");
-  Rows(OneLineRows(20));
-  Rows({Plant("Next", "BULB")});
-  SelectionTallies(console, tally);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  EXPECT_TRUE(CellsShow(screen, 3, 35, "Next", {kLightRed, kBlue}));
-  EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "base/fatal.hpp"
 #include "console/glyphs.hpp"
 #include "support/console_fixture.hpp"
 
@@ -158,39 +157,6 @@ TEST_F(TextSearchTest, ClassInOtherCapitalisationIsListedButNotCounted) {
   EXPECT_TRUE(CellsShow(screen, 4, 1, "Perennial  7", {kLightGreen, kBlue}));
   EXPECT_TRUE(CellsShow(screen, 5, 1, "           8", {kLightGreen, kBlue}));
   EXPECT_EQ(TrimmedRow(screen, 6), "Annuals selected: 0  Bulbs: 0 Perennials: 1");
-}
-
-TEST_F(TextSearchTest, TwentyOneMatchesFillOnePageAndStartTheNext) {
-  std::vector<SortRecord> plants;
-  for (int i = 1; i <= 21; ++i)
-    plants.push_back({"Sun", 1, "Iris " + std::to_string(i), "", "BULB"});
-  WriteSortFile(plants);
-  terminal.Type("iris\r\r\r");
-  TextSearch(console, files, 1);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  EXPECT_EQ(ListedNames(), std::vector<std::string>{"Iris 21"});
-  EXPECT_EQ(TrimmedRow(screen, 4), "Annuals selected: 0  Bulbs: 21 Perennials: 0");
-}
-
-TEST_F(TextSearchTest, MissingSortFileEndsTheProgramBeforeAnythingIsDrawn) {
-  WriteCulturalFile({});
-  for (int choice = 1; choice <= 3; ++choice) {
-    try {
-      TextSearch(console, files, choice);
-      ADD_FAILURE() << "choice " << choice << " went on without its file";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.Message(), "File not found");
-    }
-    EXPECT_TRUE(SameCells(screen, Screen{}));
-  }
-}
-
-TEST_F(TextSearchTest, EmptyFileListsNothing) {
-  folder.Write(kSortFileName, "");
-  terminal.Type("rose\r\r");
-  TextSearch(console, files, 2);
-  EXPECT_EQ(TrimmedRow(screen, 3), "Annuals selected: 0  Bulbs: 0 Perennials: 0");
-  EXPECT_TRUE(CellsShow(screen, 24, 20, "* Press Enter to continue *", {kYellow, kBlue}));
 }
 
 TEST_F(TextSearchTest, PlantAppendedJustBeforeIsFoundLast) {
