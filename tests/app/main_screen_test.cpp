@@ -92,11 +92,11 @@ TEST(MainScreen, ColoursTitleBlackMenuRedAndTheRestBlue) {
   struct Area {
     int first_row, last_row, first_column, last_column, background;
   };
-  const Area boxes[] = {{2, 2, 16, 62, 0}, {3, 6, 16, 64, 0},   {7, 7, 18, 64, 0},
-                        {9, 9, 16, 62, 4}, {10, 23, 16, 64, 4}, {24, 24, 18, 64, 4}};
+  const Area boxes[] = {{2, 2, 16, 62, kBlack}, {3, 6, 16, 64, kBlack}, {7, 7, 18, 64, kBlack},
+                        {9, 9, 16, 62, kRed},   {10, 23, 16, 64, kRed}, {24, 24, 18, 64, kRed}};
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      int background = 1;
+      int background = kBlue;
       for (const Area& box : boxes) {
         if (row >= box.first_row && row <= box.last_row && column >= box.first_column &&
             column <= box.last_column) {

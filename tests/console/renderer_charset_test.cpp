@@ -10,7 +10,6 @@
 #include "app/screens.hpp"
 #include "console/colors.hpp"
 #include "console/console.hpp"
-#include "console/cp437.hpp"
 #include "console/renderer.hpp"
 #include "screen_parts/search_window.hpp"
 #include "support/ansi_screen.hpp"
@@ -31,16 +30,6 @@ std::string NameOf(TerminalCharset charset) {
       return "Ascii";
   }
   return "?";
-}
-
-// What the terminal shows for a byte in the set, as its glyph table says.
-testing::ShownCell ExpectedCell(TerminalCharset charset, const Cell& cell) {
-  const TerminalGlyph& glyph = GlyphsFor(charset)[cell.glyph];
-  const char32_t shown = charset == Utf8
-                             ? cp437::ToUnicode(cell.glyph)
-                             : testing::EightBitGlyph(static_cast<std::uint8_t>(glyph.text.at(0)),
-                                                      glyph.set == GraphicSet::LineDrawing);
-  return {shown, cell.foreground % 16, cell.background, cell.foreground >= 16, glyph.reverse};
 }
 
 struct DrawnScreen {
@@ -76,22 +65,7 @@ class RendererCharsetTest : public ::testing::TestWithParam<TerminalCharset> {
   }
 
   void ExpectTerminalShowsScreen() {
-    int mismatches = 0;
-    for (int row = 1; row <= kScreenRows && mismatches < 5; ++row) {
-      for (int column = 1; column <= kScreenColumns && mismatches < 5; ++column) {
-        const testing::ShownCell expected = ExpectedCell(Charset(), screen_.At(row, column));
-        const testing::ShownCell& shown = shown_.At(row, column);
-        if (shown.glyph != expected.glyph || shown.foreground != expected.foreground ||
-            shown.background != expected.background || shown.blink != expected.blink ||
-            shown.reverse != expected.reverse) {
-          ++mismatches;
-          ADD_FAILURE() << "cell " << row << "," << column << " shows U+" << std::hex
-                        << static_cast<unsigned>(shown.glyph) << " for U+"
-                        << static_cast<unsigned>(expected.glyph) << std::dec
-                        << (shown.reverse ? " reversed" : "");
-        }
-      }
-    }
+    EXPECT_TRUE(testing::ShowsEveryCell(shown_, screen_, Charset()));
   }
 
   void ExpectOnlyBytesOfTheSet(std::string_view bytes) {

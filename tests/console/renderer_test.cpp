@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/colors.hpp"
-#include "console/cp437.hpp"
 #include "support/ansi_screen.hpp"
 
 namespace verdant {
@@ -47,23 +46,7 @@ class RendererTest : public ::testing::Test {
 
   // The terminal model shows what the screen model holds, cells and cursor.
   void ExpectTerminalShowsScreen() {
-    int mismatches = 0;
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns && mismatches < 5; ++column) {
-        const Cell& cell = screen_.At(row, column);
-        const testing::ShownCell& shown = shown_.At(row, column);
-        const bool same = shown.glyph == cp437::ToUnicode(cell.glyph) &&
-                          shown.foreground == cell.foreground % 16 &&
-                          shown.background == cell.background &&
-                          shown.blink == (cell.foreground >= kBlinking);
-        if (!same) {
-          ++mismatches;
-          ADD_FAILURE() << "cell " << row << "," << column << " shows U+" << std::hex
-                        << static_cast<unsigned>(shown.glyph) << std::dec << " in "
-                        << shown.foreground << " on " << shown.background;
-        }
-      }
-    }
+    EXPECT_TRUE(testing::ShowsEveryCell(shown_, screen_));
     ExpectTerminalCursor();
   }
 

@@ -6,16 +6,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "console/cp437.hpp"
 #include "data/records.hpp"
 #include "hostile_program.hpp"
-#include "support/ansi_screen.hpp"
 #include "reliability_log.hpp"
+#include "support/ansi_screen.hpp"
 #include "support/fixture_lines.hpp"
 
 namespace verdant::testing {
@@ -104,18 +101,7 @@ constexpr FieldScreen kFieldScreens[] = {
 ::testing::AssertionResult TerminalShows(std::string_view stream, const Screen& screen) {
   AnsiScreen terminal;
   terminal.Feed(stream);
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      const ShownCell& shown = terminal.At(row, column);
-      if (shown.glyph != cp437::ToUnicode(cell.glyph) || shown.foreground != cell.foreground % 16 ||
-          shown.background != cell.background) {
-        return ::testing::AssertionFailure()
-               << "the terminal differs at row " << row << ", column " << column;
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
+  return ShowsEveryCell(terminal, screen);
 }
 
 // The terminal model fails the test on anything in the stream but the

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/screen.hpp"
 #include "console/terminal_charset.hpp"
 
@@ -267,5 +268,41 @@ class AnsiScreen {
   TerminalCharset charset_ = TerminalCharset::Utf8;
   int bells_ = 0;
 };
+
+// What a terminal in the set shows for a cell of the screen model, as the
+// set's glyph table draws it.
+inline ShownCell ExpectedCell(TerminalCharset charset, const Cell& cell) {
+  const TerminalGlyph& glyph = GlyphsFor(charset)[cell.glyph];
+  const char32_t shown = charset == TerminalCharset::Utf8
+                             ? cp437::ToUnicode(cell.glyph)
+                             : EightBitGlyph(static_cast<std::uint8_t>(glyph.text.at(0)),
+                                             glyph.set == GraphicSet::LineDrawing);
+  return {shown, cell.foreground % 16, cell.background, cell.foreground >= 16, glyph.reverse};
+}
+
+// The terminal shows every cell as the screen model holds it: the glyph, its
+// colours, blinking and reverse video.
+inline ::testing::AssertionResult ShowsEveryCell(const AnsiScreen& terminal, const Screen& screen,
+                                                 TerminalCharset charset = TerminalCharset::Utf8) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ShownCell expected = ExpectedCell(charset, screen.At(row, column));
+      const ShownCell& shown = terminal.At(row, column);
+      if (shown.glyph != expected.glyph || shown.foreground != expected.foreground ||
+          shown.background != expected.background || shown.blink != expected.blink ||
+          shown.reverse != expected.reverse) {
+        return ::testing::AssertionFailure()
+               << "cell " << row << "," << column << " shows U+" << std::hex
+               << static_cast<unsigned>(shown.glyph) << " for U+"
+               << static_cast<unsigned>(expected.glyph) << std::dec << " in " << shown.foreground
+               << " on " << shown.background << (shown.blink ? ", blinking" : "")
+               << (shown.reverse ? ", reversed" : "") << "; expected " << expected.foreground
+               << " on " << expected.background << (expected.blink ? ", blinking" : "")
+               << (expected.reverse ? ", reversed" : "");
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace verdant::testing
