@@ -11,7 +11,6 @@
 
 #include "data/records.hpp"
 #include "hostile_program.hpp"
-#include "reliability_log.hpp"
 #include "support/ansi_screen.hpp"
 #include "support/fixture_lines.hpp"
 
@@ -134,7 +133,6 @@ TEST_P(HostileFields, ShowAsGlyphsOnEveryScreenAndNeverReachTheTerminal) {
       EXPECT_GT(run.terminal.Bells(), 0);
     }
     ExpectOnlyWhatTheRendererSends(run.terminal.Stream());
-    RecordReliabilityCase(kHostileDataCategory);
   }
 }
 
@@ -153,7 +151,6 @@ TEST(HostileControlCodes, StayOnTheMemoryScreen) {
   EXPECT_EQ(run.Run(folder.Path(), "5hostile\r\r\r6y\r\r1hostile\r\r8"), kExitQuit);
   ExpectOnlyWhatTheRendererSends(run.terminal.Stream());
   EXPECT_GT(run.terminal.Bells(), 0);
-  RecordReliabilityCase(kHostileDataCategory);
 }
 
 TEST(TerminalModel, FailsOnWhatWouldActOnATerminal) {

@@ -1,13 +1,13 @@
 """What the hostile-input and file-fault tests share: the e2e harness (found
 through sys.path), data lines in the files' own format, the key script of one
-added plant, checks that a file holds whole lines only, a tmux session that
-also reports the terminal's own state, and the figures scripts/reliability
-collects.
+added plant, checks that a file holds whole lines only and lost none, the
+check that the program did not crash, and a tmux session that also reports
+the terminal's own state.
 """
 
 from __future__ import annotations
 
-import os
+import signal
 import sys
 import time
 from dataclasses import dataclass
@@ -26,11 +26,6 @@ LINE_END = b"\r\n"
 CULTURAL_FIELD_COUNT = 15
 SORT_FIELD_KINDS = "TITTT"  # text, integer, text, text, text
 CULTURAL_FIELD_KINDS = "T" * CULTURAL_FIELD_COUNT
-
-# Categories of the reliability table.
-HOSTILE_DATA = "hostile data"
-HOSTILE_TERMINAL = "hostile terminal"
-FILE_FAULTS = "file faults"
 
 # ---------------------------------------------------------------------------
 # Data lines
@@ -146,23 +141,30 @@ def add_plants_keys(plants: Sequence[Plant]) -> bytes:
 
 
 # ---------------------------------------------------------------------------
-# The figures for scripts/reliability
+# Failures of their own kind: scripts/reliability counts the lines lost and
+# the crashes from the test results by these names.
 # ---------------------------------------------------------------------------
 
 
-def record(category: str, faults: int = 0, lines_lost: int = 0, crashes: int = 0, cases: int = 1) -> None:
-    """Notes one tried case for the reliability table, when it is collected
-    (VERDANT_RELIABILITY_LOG names the file)."""
-    log = os.environ.get("VERDANT_RELIABILITY_LOG")
-    if not log:
-        return
-    with open(log, "a", encoding="utf-8") as out:
-        out.write(f"{category}\t{cases}\t{faults}\t{lines_lost}\t{crashes}\n")
+class LinesLost(AssertionError):
+    """A line that a data file held, or that the program had stored, is gone.
+    The message starts with how many."""
 
 
-def crashed(status: Optional[int]) -> int:
-    """1 when an exit status says the program died of a signal we did not send."""
-    return 1 if status is not None and status < 0 else 0
+class ProgramCrashed(AssertionError):
+    """The program under test died of a signal that the test did not send."""
+
+
+def assert_no_line_lost(expected: Sequence[bytes], present: Sequence[bytes], name: str) -> None:
+    lost = [line for line in expected if line not in present]
+    if lost:
+        raise LinesLost(f"{len(lost)} lines lost from {name}, the first: {lost[0][:80]!r}")
+
+
+def assert_not_crashed(status: Optional[int], sent: Optional[int] = None) -> None:
+    """The exit status is no death by a signal, unless by the one `sent`."""
+    if status is not None and status < 0 and -status != sent:
+        raise ProgramCrashed(f"the program died of {signal.Signals(-status).name}")
 
 
 # ---------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 
 #include "data/records.hpp"
 #include "memory_probe.hpp"
-#include "reliability_log.hpp"
 #include "support/console_fixture.hpp"
 #include "support/fixture_lines.hpp"
 #include "support/temp_folder.hpp"
@@ -111,7 +110,6 @@ TEST_F(MemoryBound, ATenMegabyteFieldCostsAFewTimesItsSizeAndIsShown) {
   constexpr long kCopiesOfTheField = 4;
   EXPECT_GE(growth, kLargeFieldKib) << "the field was not read whole";
   EXPECT_LE(growth, kCopiesOfTheField * kLargeFieldKib);
-  RecordReliabilityCase(kHostileDataCategory);
 }
 
 TEST_F(MemoryBound, AHundredThousandPagesAreEachShownInFlatMemory) {
@@ -133,7 +131,6 @@ TEST_F(MemoryBound, AHundredThousandPagesAreEachShownInFlatMemory) {
   // The keys typed ahead take room of their own; the records none.
   constexpr long kSlackKib = 4 * 1024;
   EXPECT_LE(growth, kSlackKib);
-  RecordReliabilityCase(kHostileDataCategory);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ import time
 import unittest
 from pathlib import Path
 
-from hostile_support import HOSTILE_TERMINAL, record
+import hostile_support  # noqa: F401 (it puts the e2e harness on the path)
 from pty_program import PtyProgram
 from verdant_screens import verdant_binary
 
@@ -71,7 +71,6 @@ class BlockedOutputTest(unittest.TestCase):
                 program.kill(signal_number)
                 self.assertEqual(program.wait(timeout=PROMPTLY), SIGNAL_STATUS_BASE + signal_number)
                 program.close()
-                record(HOSTILE_TERMINAL)
 
     def test_a_slow_terminal_gets_everything_and_the_wait_costs_nothing(self):
         program = self.blocked_program()
@@ -82,7 +81,6 @@ class BlockedOutputTest(unittest.TestCase):
         self.assertTrue(program.wait_for_screen("8  Quit to DOS"), "the menu did not come through whole")
         program.type(b"8")
         self.assertEqual(program.wait(), 0)
-        record(HOSTILE_TERMINAL)
 
 
 if __name__ == "__main__":

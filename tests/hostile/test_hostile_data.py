@@ -15,12 +15,10 @@ import unittest
 
 from hostile_support import (
     CULTURAL_FILE,
-    HOSTILE_DATA,
     SORT_FILE,
     HostileTestCase,
     WatchedSession,
     cultural_line,
-    record,
     sort_line,
 )
 from verdant_screens import EXIT_QUIT
@@ -91,7 +89,6 @@ class HostileDataTest(HostileTestCase):
                 self.assertEqual(session.bells(), 0, "the terminal rang")
                 session.send_bytes(keys_back)
                 self.wait_for_menu(session)
-                record(HOSTILE_DATA)
         session.press("8")
         self.assertEqual(session.wait_for_exit(), EXIT_QUIT)
         self.assertTerminalRestored(session)

@@ -11,7 +11,7 @@ from __future__ import annotations
 import time
 import unittest
 
-from hostile_support import CULTURAL_FILE, HOSTILE_TERMINAL, SORT_FILE, HostileTestCase, cultural_line, record
+from hostile_support import CULTURAL_FILE, SORT_FILE, HostileTestCase, cultural_line
 from tmux_screen import SESSION
 from verdant_screens import EXIT_QUIT, shows_search_window
 
@@ -115,7 +115,6 @@ class HostileInputTest(HostileTestCase):
         )
         session.press("Enter")
         self.wait_for_menu(session)
-        record(HOSTILE_TERMINAL)
 
     def test_unknown_and_cut_escape_sequences_type_nothing(self):
         session = self.start_at_menu()
@@ -125,14 +124,12 @@ class HostileInputTest(HostileTestCase):
             letter = chr(ord("a") + number)
             session.send_bytes(sequence + letter.encode())
             typed += letter
-            record(HOSTILE_TERMINAL)
         for number, sequence in enumerate(CUT_SEQUENCES):
             letter = chr(ord("A") + number)
             session.send_bytes(sequence)
             time.sleep(PAUSE_AFTER_A_CUT)
             session.send_bytes(letter.encode())
             typed += letter
-            record(HOSTILE_TERMINAL)
         self.assertPromptShows(session, typed)
         self.search_and_return(session, "Searching for " + search_key(typed))
 
@@ -141,7 +138,6 @@ class HostileInputTest(HostileTestCase):
         self.open_search_prompt(session)
         for sequence in BROKEN_UTF8:
             session.send_bytes(b"x" + sequence)
-            record(HOSTILE_TERMINAL)
         session.send_bytes(CUT_UTF8)
         time.sleep(PAUSE_AFTER_A_CUT)
         session.send_bytes(b"y" + GLYPHS.encode())
@@ -179,12 +175,10 @@ class KeyFloodTest(HostileTestCase):
         session.press("Enter")
         self.wait_for_page(session, 20, 39)
         self.assertTrue(session.wait_until(lambda: session.bells() > 0), "no bell for the flood")
-        record(HOSTILE_TERMINAL)
 
         # Cursor keys by the hundred: the line editor refuses them.
         session.send_bytes(b"\x1b[B" * 500 + b"\r")
         self.wait_for_page(session, 40, 44)
-        record(HOSTILE_TERMINAL)
 
         # 202 Enters: the closing pause takes one; each of the other 201 is,
         # in turn, the menu's choice 1 and the search's empty answer, so the
@@ -198,7 +192,6 @@ class KeyFloodTest(HostileTestCase):
         self.wait_for_menu(session)
         session.press("8")
         self.assertEqual(session.wait_for_exit(), EXIT_QUIT)
-        record(HOSTILE_TERMINAL)
 
 
 if __name__ == "__main__":

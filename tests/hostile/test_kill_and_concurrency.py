@@ -22,16 +22,15 @@ from typing import Callable
 from hostile_support import (
     CULTURAL_FIELD_KINDS,
     CULTURAL_FILE,
-    FILE_FAULTS,
     SORT_FIELD_KINDS,
     SORT_FILE,
     add_plants_keys,
-    crashed,
+    assert_no_line_lost,
+    assert_not_crashed,
     cultural_keys,
     cultural_line,
     lines_of,
     numbered_plant,
-    record,
     sort_keys,
     sort_line,
     whole_line_problems,
@@ -157,11 +156,10 @@ class KillAtEveryStepTest(KillTestCase):
                 sort = self.file_lines(folder, SORT_FILE, SORT_FIELD_KINDS)
                 expected_cultural = [FIXTURE_CULTURAL[:-2]] + [PLANT.cultural_line()[:-2]] * step.cultural_lines
                 expected_sort = [FIXTURE_SORT[:-3]] + [PLANT.sort_line()[:-2]] * step.sort_lines
+                assert_no_line_lost(expected_cultural, cultural, CULTURAL_FILE)
+                assert_no_line_lost(expected_sort, sort, SORT_FILE)
                 self.assertEqual(cultural, expected_cultural)
                 self.assertEqual(sort, expected_sort)
-                lost = sum(line not in cultural for line in expected_cultural)
-                lost += sum(line not in sort for line in expected_sort)
-                record(FILE_FAULTS, faults=1, lines_lost=lost)
 
 
 class KillAtRandomMomentsTest(KillTestCase):
@@ -187,14 +185,13 @@ class KillAtRandomMomentsTest(KillTestCase):
                 program.kill(signal.SIGKILL)
                 status = program.wait()
                 typist.join(timeout=5)
+                assert_not_crashed(status, sent=signal.SIGKILL)
                 cultural = self.file_lines(folder, CULTURAL_FILE, CULTURAL_FIELD_KINDS)[1:]
                 sort = self.file_lines(folder, SORT_FILE, SORT_FIELD_KINDS)[1:]
                 # In the order added, and the cultural line only ever one ahead.
                 self.assertEqual(cultural, [p.cultural_line()[:-2] for p in plants[: len(cultural)]])
                 self.assertEqual(sort, [p.sort_line()[:-2] for p in plants[: len(sort)]])
                 self.assertIn(len(cultural) - len(sort), (0, 1))
-                crashes = crashed(status) if status != -signal.SIGKILL else 0
-                record(FILE_FAULTS, faults=1, crashes=crashes)
 
     def time_a_whole_run(self, keys: bytes) -> float:
         program = self.program(self.fresh_folder())
@@ -221,16 +218,15 @@ class TwoProgramsAtOnceTest(KillTestCase):
             self.assertEqual(program.wait(timeout=120), 0, f"the {name} program did not end")
         cultural = self.file_lines(folder, CULTURAL_FILE, CULTURAL_FIELD_KINDS)[1:]
         sort = self.file_lines(folder, SORT_FILE, SORT_FIELD_KINDS)[1:]
+        for plants in writers.values():
+            assert_no_line_lost([p.cultural_line()[:-2] for p in plants], cultural, CULTURAL_FILE)
+            assert_no_line_lost([p.sort_line()[:-2] for p in plants], sort, SORT_FILE)
         self.assertEqual(len(cultural), 2 * self.PLANTS_EACH)
         self.assertEqual(len(sort), 2 * self.PLANTS_EACH)
-        lost = 0
         for name, plants in writers.items():
             mine = f'"{name} plant '.encode()
             self.assertEqual([line for line in cultural if line.startswith(mine)], [p.cultural_line()[:-2] for p in plants])
             self.assertEqual([line for line in sort if f'{name} plant '.encode() in line], [p.sort_line()[:-2] for p in plants])
-            lost += sum(p.cultural_line()[:-2] not in cultural for p in plants)
-            lost += sum(p.sort_line()[:-2] not in sort for p in plants)
-        record(FILE_FAULTS, faults=1, lines_lost=lost)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import time
 import unittest
 from pathlib import Path
 
-from hostile_support import HOSTILE_TERMINAL, SORT_FILE, record, sort_line
+from hostile_support import SORT_FILE, sort_line
 from pty_program import PtyProgram
 from verdant_screens import verdant_binary
 
@@ -79,7 +79,6 @@ class LongScanTest(unittest.TestCase):
         self.assertTrue(program.wait_for_screen("TULIP 1 / Tulipa", timeout=PROMPTLY), "the first row is not shown")
         self.assertNotIn(f"TULIP {MATCHES} / Tulipa", program.screen(), "the scan was over before the test looked")
         self.assertTrue(program.wait_for_screen(f"TULIP {MATCHES} / Tulipa", timeout=30), "the last row never came")
-        record(HOSTILE_TERMINAL)
 
     def test_a_scan_that_finds_nothing_sends_next_to_nothing(self):
         program = self.start_scan(matches=0)
@@ -87,7 +86,6 @@ class LongScanTest(unittest.TestCase):
         self.assertTrue(program.wait_for_screen("* Press Enter to continue *", timeout=30), "the scan never ended")
         # The tallies and the pause are all that change after the header.
         self.assertLess(len(program.shown()) - sent_at_header, 400, "bytes sent during a scan with no rows")
-        record(HOSTILE_TERMINAL)
 
     def test_stop_signals_end_a_scan_at_once(self):
         for signal_number in (signal.SIGTERM, signal.SIGHUP):
@@ -99,7 +97,6 @@ class LongScanTest(unittest.TestCase):
                     program.everything_shown().endswith(TERMINAL_HANDED_BACK), "the terminal was not handed back"
                 )
                 program.close()
-                record(HOSTILE_TERMINAL)
 
     def test_ctrl_c_ends_a_scan_as_a_break(self):
         program = self.start_scan()
@@ -111,7 +108,6 @@ class LongScanTest(unittest.TestCase):
             program.type(b"\r")
             program.wait(timeout=0.25)
         self.assertEqual(program.poll(), EXIT_BREAK)
-        record(HOSTILE_TERMINAL)
 
     def test_keys_typed_during_a_scan_reach_the_next_inputs(self):
         # Enter for the pause after the list, then 8 at the menu: the program
@@ -120,7 +116,6 @@ class LongScanTest(unittest.TestCase):
         program.type(b"\r8")
         self.assertEqual(program.wait(timeout=30), 0)
         self.assertIn("TULIP 1 / Tulipa", program.everything_shown().decode("utf-8", "replace"))
-        record(HOSTILE_TERMINAL)
 
 
 if __name__ == "__main__":

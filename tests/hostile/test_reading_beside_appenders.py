@@ -19,7 +19,7 @@ import unittest
 from dataclasses import dataclass
 from pathlib import Path
 
-from hostile_support import CULTURAL_FILE, FILE_FAULTS, SORT_FILE, cultural_line, record, sort_line
+from hostile_support import CULTURAL_FILE, SORT_FILE, cultural_line, sort_line
 from pty_program import PtyProgram
 from verdant_screens import verdant_binary
 
@@ -109,7 +109,6 @@ class ReadingBesideAnAppenderTest(unittest.TestCase):
                     self.assertNotIn(PAST_END, program.screen())
                     self.assertIsNone(program.poll(), "the program ended")
                 appender.join()
-                record(FILE_FAULTS)
 
 
 if __name__ == "__main__":

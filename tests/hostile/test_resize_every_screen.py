@@ -10,7 +10,7 @@ import unittest
 from dataclasses import dataclass
 from typing import Callable
 
-from hostile_support import CULTURAL_FILE, HOSTILE_TERMINAL, SORT_FILE, HostileTestCase, cultural_line, record, sort_line
+from hostile_support import CULTURAL_FILE, SORT_FILE, HostileTestCase, cultural_line, sort_line
 from tmux_screen import HEIGHT, WIDTH, Screen
 from verdant_screens import EXIT_FATAL, HIT_ANY_KEY, shows_search_window
 
@@ -118,7 +118,6 @@ class ResizeEveryScreenTest(HostileTestCase):
                 self.assertEqual(after.visible, cursor.visible)
                 if cursor.visible:
                     self.assertEqual((after.row, after.col), (cursor.row, cursor.col))
-                record(HOSTILE_TERMINAL)
         self.assertEqual(self.answer_any_key(session), EXIT_FATAL)
         self.assertTerminalRestored(session)
 

@@ -15,12 +15,10 @@ import unittest
 from pathlib import Path
 
 from hostile_support import (
-    HOSTILE_TERMINAL,
     SORT_FILE,
     HostileTestCase,
     WatchedSession,
     only_child,
-    record,
     sort_line,
 )
 
@@ -99,7 +97,6 @@ class SuspendTest(HostileTestCase):
                 session.wait_for_screen(lambda s: [] if s.find("Searching for TULIP") else ["no list for TULIP"])
                 self.assertTrue(session.screen().find("TULIP / Tulipa"), "the plant is not listed")
                 session.close()
-                record(HOSTILE_TERMINAL)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,6 @@ from dataclasses import dataclass
 from hostile_support import (
     CULTURAL_FIELD_KINDS,
     CULTURAL_FILE,
-    HOSTILE_TERMINAL,
     SORT_FIELD_KINDS,
     SORT_FILE,
     HostileTestCase,
@@ -25,7 +24,6 @@ from hostile_support import (
     lines_of,
     numbered_plant,
     process_gone,
-    record,
     sort_line,
     whole_line_problems,
 )
@@ -92,7 +90,6 @@ class TerminalClosedTest(HostileTestCase):
                 self.assertFileHolds(CULTURAL_FILE, CULTURAL_FIELD_KINDS, cultural)
                 self.assertFileHolds(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]])
                 session.close()
-                record(HOSTILE_TERMINAL)
 
 
 if __name__ == "__main__":
