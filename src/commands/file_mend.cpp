@@ -198,13 +198,7 @@ void ScanUnderTheLock(int fd, LineScanner& scanner) {
   scanner.Finish();
 }
 
-// A copy for a file system that refuses hard links; false when the name
-// is taken.
-bool CopyInto(int from, const std::filesystem::path& backup, const struct stat& original) {
-  const Descriptor to(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                             original.st_mode & kPermissionBits));
-  if (to.Get() < 0 && errno == EEXIST) return false;
-  if (to.Get() < 0) Fail(kKeeping, errno);
+void CopyBytes(int from, int to) {
   std::string chunk(kChunkSize, '\0');
   off_t offset = 0;
   for (;;) {
@@ -212,11 +206,25 @@ bool CopyInto(int from, const std::filesystem::path& backup, const struct stat& 
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) Fail(kReading, errno);
     if (count == 0) break;
-    WriteAll(to.Get(), std::string_view(chunk.data(), static_cast<std::size_t>(count)), offset,
-             kKeeping);
+    WriteAll(to, std::string_view(chunk.data(), static_cast<std::size_t>(count)), offset, kKeeping);
     offset += count;
   }
-  Sync(to.Get(), kKeeping);
+  Sync(to, kKeeping);
+}
+
+// A copy for a file system that refuses hard links; false when the name
+// is taken. A copy that fails is removed again.
+bool CopyInto(int from, const std::filesystem::path& backup, const struct stat& original) {
+  const Descriptor to(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                             original.st_mode & kPermissionBits));
+  if (to.Get() < 0 && errno == EEXIST) return false;
+  if (to.Get() < 0) Fail(kKeeping, errno);
+  try {
+    CopyBytes(from, to.Get());
+  } catch (const MendFailure&) {
+    ::unlink(backup.c_str());
+    throw;
+  }
   return true;
 }
 
@@ -243,10 +251,13 @@ class Backup {
         continue;
       }
       if (::link(path.c_str(), path_.c_str()) == 0) {
-        made_ = true;
         // The name may have been given to another file since it was opened.
         struct stat linked {};
-        if (::stat(path_.c_str(), &linked) != 0 || !SameFile(linked, original)) Fail(kReplaced);
+        if (::stat(path_.c_str(), &linked) != 0 || !SameFile(linked, original)) {
+          ::unlink(path_.c_str());
+          Fail(kReplaced);
+        }
+        made_ = true;
         return;
       }
       if (errno == EEXIST) {
