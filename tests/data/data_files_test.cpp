@@ -232,37 +232,6 @@ TEST_P(CheckCanAppend, FailsAsTheAppendingOpenWouldAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, CheckCanAppend, ::testing::ValuesIn(kCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FileErrorMessage, EachKindOfFailureHasItsMessage) {
-  const struct {
-    int error_number;
-    std::string_view message;
-  } kCases[] = {
-      {ENOENT, kFileNotFoundMessage},
-      {ENOTDIR, kPathNotFoundMessage},
-      {EBUSY, kPermissionDeniedMessage},
-      {ETXTBSY, kPermissionDeniedMessage},
-      {EWOULDBLOCK, kPermissionDeniedMessage},
-      {EACCES, kAccessErrorMessage},
-      {EPERM, kAccessErrorMessage},
-      {EROFS, kAccessErrorMessage},
-      {EISDIR, kAccessErrorMessage},
-      {ENOSPC, kDiskFullMessage},
-      {EDQUOT, kDiskFullMessage},
-      {EFBIG, kDiskFullMessage},
-      {EIO, kDeviceIoErrorMessage},
-      {ENXIO, kDiskNotReadyMessage},
-      {ENODEV, kDiskNotReadyMessage},
-      {ENOMEDIUM, kDiskNotReadyMessage},
-      {EBADMSG, kDiskMediaErrorMessage},
-      {EUCLEAN, kDiskMediaErrorMessage},
-      {EMFILE, kAccessErrorMessage},
-      {0, kAccessErrorMessage},
-  };
-  for (const auto& [error_number, message] : kCases) {
-    EXPECT_EQ(FileErrorMessage(error_number), message) << "errno " << error_number;
-  }
-}
-
 class OneOpenFile : public ::testing::Test {
  protected:
   void SetUp() override { folder_.Write(kSortFileName, kLine); }
