@@ -22,15 +22,14 @@ from typing import Optional
 from hostile_support import (
     CULTURAL_FIELD_KINDS,
     CULTURAL_FILE,
-    FILE_FAULTS,
     SORT_FIELD_KINDS,
     SORT_FILE,
-    crashed,
+    assert_no_line_lost,
+    assert_not_crashed,
     cultural_keys,
     cultural_line,
     lines_of,
     numbered_plant,
-    record,
     sort_keys,
     sort_line,
     whole_line_problems,
@@ -125,13 +124,12 @@ class FolderTestCase(unittest.TestCase):
                 break
         return program.poll()
 
-    def assertWholeLines(self, name: str, kinds: str, expected_lines: list[bytes]) -> int:
-        """The file holds exactly these whole lines; returns how many of them are lost."""
+    def assertWholeLines(self, name: str, kinds: str, expected_lines: list[bytes]) -> None:
+        """The file holds exactly these whole lines."""
         content = self.read(name)
+        assert_no_line_lost(expected_lines, lines_of(content), name)
         self.assertEqual(whole_line_problems(content, kinds), [], name)
-        present = lines_of(content)
-        self.assertEqual(present, expected_lines, name)
-        return sum(1 for line in expected_lines if line not in present)
+        self.assertEqual(lines_of(content), expected_lines, name)
 
 
 class AppendFaultTest(FolderTestCase):
@@ -158,14 +156,12 @@ class AppendFaultTest(FolderTestCase):
                 self.assertTrue(program.wait_for_screen(SORT_FORM), program.screen())
                 program.type(sort_keys(PLANT))
         status = self.end_after_report(program, fault.message)
+        assert_not_crashed(status)
         self.assertEqual(status, EXIT_FATAL)
-        lost = self.assertWholeLines(
+        self.assertWholeLines(
             CULTURAL_FILE, CULTURAL_FIELD_KINDS, [FIXTURE_CULTURAL[:-2]] + [PLANT.cultural_line()[:-2]] * fault.cultural_added
         )
-        lost += self.assertWholeLines(
-            SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]] + [PLANT.sort_line()[:-2]] * fault.sort_added
-        )
-        record(FILE_FAULTS, faults=1, lines_lost=lost, crashes=crashed(status))
+        self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]] + [PLANT.sort_line()[:-2]] * fault.sort_added)
 
     def test_each_fault_ends_with_its_message_and_leaves_whole_lines(self):
         for fault in FAULTS:
@@ -207,17 +203,16 @@ class DirectoryTest(FolderTestCase):
                 program = self.program()
                 program.type(case.keys)
                 status = self.end_after_report(program, "Path/File access error")
+                assert_not_crashed(status)
                 self.assertEqual(status, EXIT_FATAL)
                 self.assertTrue((self.folder / case.name).is_dir())
                 self.assertEqual(list((self.folder / case.name).iterdir()), [])
-                lost = 0
                 if case.other_missing:
                     self.assertFalse((self.folder / other).exists(), f"{other} was created")
                 elif case.name == SORT_FILE:
-                    lost = self.assertWholeLines(CULTURAL_FILE, CULTURAL_FIELD_KINDS, [FIXTURE_CULTURAL[:-2]])
+                    self.assertWholeLines(CULTURAL_FILE, CULTURAL_FIELD_KINDS, [FIXTURE_CULTURAL[:-2]])
                 else:
-                    lost = self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]])
-                record(FILE_FAULTS, faults=1, lines_lost=lost, crashes=crashed(status))
+                    self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2]])
 
 
 class ChangedFilesTest(FolderTestCase):
@@ -251,9 +246,9 @@ class ChangedFilesTest(FolderTestCase):
         (self.folder / CULTURAL_FILE).unlink()
         program.type(b"6")
         status = self.end_after_report(program, "File not found")
+        assert_not_crashed(status)
         self.assertEqual(status, EXIT_FATAL)
         self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [FIXTURE_SORT[:-2], PLANT.sort_line()[:-2]])
-        record(FILE_FAULTS, faults=3, crashes=crashed(status))
 
     def test_while_the_forms_are_open(self):
         """A file replaced or deleted while its form is open still gets the
@@ -273,11 +268,10 @@ class ChangedFilesTest(FolderTestCase):
         self.assertTrue(program.wait_for_screen(MENU), program.screen())
         program.type(b"8")
         self.assertEqual(program.wait(), 0)
-        lost = self.assertWholeLines(
+        self.assertWholeLines(
             CULTURAL_FILE, CULTURAL_FIELD_KINDS, [cultural_line([b"Replacing crocus"])[:-2], PLANT.cultural_line()[:-2]]
         )
-        lost += self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [PLANT.sort_line()[:-2]])
-        record(FILE_FAULTS, faults=2, lines_lost=lost)
+        self.assertWholeLines(SORT_FILE, SORT_FIELD_KINDS, [PLANT.sort_line()[:-2]])
 
 
 if __name__ == "__main__":
