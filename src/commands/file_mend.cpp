@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -294,9 +295,26 @@ void SyncFolder(const std::filesystem::path& folder) {
   (void)::fsync(fd.Get());
 }
 
+// Past a file-size limit a write must fail with EFBIG, so that the mend
+// reports a full disk and removes its copy, instead of the signal ending the
+// program with the copy left behind.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() : before_(std::signal(SIGXFSZ, SIG_IGN)) {}
+  ~FileSizeSignalIgnored() {
+    if (before_ != SIG_ERR) std::signal(SIGXFSZ, before_);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  void (*before_)(int);
+};
+
 MendOutcome MendOpenFile(const std::filesystem::path& path, int fd, const struct stat& original,
                          std::span<const FieldForm> forms,
                          const std::function<void()>& while_locked) {
+  const FileSizeSignalIgnored no_signal_for_a_full_disk;
   const ExclusiveLock lock(fd);
   if (while_locked) while_locked();
   MendedCopy copy(path);

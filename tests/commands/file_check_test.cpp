@@ -1,7 +1,6 @@
 #include "commands/file_check.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -675,7 +674,8 @@ TEST_F(FixFolderTest, CutsOffALongRunOfEmptyLines) {
   EXPECT_EQ(fixed.status, 0);
 }
 
-// A file-size limit makes the copy's write fail as a full disk does.
+// A file-size limit makes the copy's write fail as a full disk does (and
+// would end the test with SIGXFSZ if the mend did not ignore it).
 TEST_F(FixFolderTest, AFailedWriteLeavesTheFileAsItWasAndNoCopyBehind) {
   const std::string original = SortLines(3, "\n");
   folder_.Write(kSortFileName, original);
@@ -684,11 +684,9 @@ TEST_F(FixFolderTest, AFailedWriteLeavesTheFileAsItWasAndNoCopyBehind) {
   struct rlimit limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
   const struct rlimit small { 10, limit.rlim_max };
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const Checked fixed = Check(folder_.Path(), true);
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(IdentityOf(folder_, kSortFileName), before);
   EXPECT_EQ(NamesIn(folder_.Path()), names);
   EXPECT_EQ(fixed.err,
