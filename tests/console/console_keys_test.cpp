@@ -151,10 +151,9 @@ class UserTerminal : public Terminal {
   std::chrono::milliseconds paused{0};
 };
 
-TEST(ReturnToSystemTest, PausesDiscardsTypeAheadAndWaitsForAnyKeyEvenCtrlC) {
-  Screen screen;
-  UserTerminal terminal;
-  Console console(screen, terminal);
+class ReturnToSystemTest : public ::testing::Test, public BasicConsoleFixture<UserTerminal> {};
+
+TEST_F(ReturnToSystemTest, PausesDiscardsTypeAheadAndWaitsForAnyKeyEvenCtrlC) {
   terminal.typed_ahead = {Key::Char('x'), Key::Char('y')};
   UseColors(console, {kLightRed, kBlue});
   console.SetCursor(10, 1);

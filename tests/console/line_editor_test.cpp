@@ -327,10 +327,10 @@ class ShapeRecordingTerminal : public ScriptedTerminal {
   const Screen& screen_;
 };
 
-TEST(LineEditorCursorTest, UnderlineInOverwriteBlockInInsertHiddenAfterwards) {
-  Screen screen;
-  ShapeRecordingTerminal terminal(screen);
-  Console console(screen, terminal);
+class LineEditorCursorTest : public ::testing::Test,
+                             public BasicConsoleFixture<ShapeRecordingTerminal> {};
+
+TEST_F(LineEditorCursorTest, UnderlineInOverwriteBlockInInsertHiddenAfterwards) {
   terminal.Press(Key::Char('a')).Press(kInsert).Press(Key::Char('b')).Press(kEnterKey);
   console.ReadLine("");
   EXPECT_EQ(terminal.shapes,
@@ -339,10 +339,7 @@ TEST(LineEditorCursorTest, UnderlineInOverwriteBlockInInsertHiddenAfterwards) {
   EXPECT_EQ(screen.Cursor(), CursorShape::Hidden);
 }
 
-TEST(LineEditorCursorTest, NextEditStartsInOverwriteAndCursorIsHiddenAfterAnException) {
-  Screen screen;
-  ShapeRecordingTerminal terminal(screen);
-  Console console(screen, terminal);
+TEST_F(LineEditorCursorTest, NextEditStartsInOverwriteAndCursorIsHiddenAfterAnException) {
   terminal.Press(kInsert).Press(kEnterKey).Press(Key::Char('a'));
   console.ReadLine("");
   EXPECT_THROW(console.ReadLine(""), ScriptExhausted);
@@ -412,9 +409,10 @@ TEST(LineEditorRobustnessTest, RandomKeysStayInsideTheScreenAndTheWindow) {
                                  Key::Char(' '),
                                  Key::Char('w')};
   for (int session = 0; session < 150; ++session) {
-    Screen screen;
-    ScriptedTerminal terminal;
-    Console console(screen, terminal);
+    ConsoleFixture f;
+    Screen& screen = f.screen;
+    ScriptedTerminal& terminal = f.terminal;
+    Console& console = f.console;
     const int top = 1 + static_cast<int>(random() % 25);
     const int bottom = top + static_cast<int>(random() % (26 - top));
     console.SetTextWindow(top, bottom);

@@ -13,7 +13,7 @@
 #include "console/renderer.hpp"
 #include "screen_parts/search_window.hpp"
 #include "support/ansi_screen.hpp"
-#include "support/scripted_terminal.hpp"
+#include "support/console_fixture.hpp"
 
 namespace verdant {
 namespace {
@@ -54,18 +54,19 @@ const DrawnScreen kScreens[] = {
      }},
 };
 
-class RendererCharsetTest : public ::testing::TestWithParam<TerminalCharset> {
+class RendererCharsetTest : public ::testing::TestWithParam<TerminalCharset>,
+                            public testing::ConsoleFixture {
  protected:
   TerminalCharset Charset() const { return GetParam(); }
 
   std::string Paint() {
-    std::string bytes = renderer_.Paint(screen_);
+    std::string bytes = renderer_.Paint(screen);
     shown_.Feed(bytes);
     return bytes;
   }
 
   void ExpectTerminalShowsScreen() {
-    EXPECT_TRUE(testing::ShowsEveryCell(shown_, screen_, Charset()));
+    EXPECT_TRUE(testing::ShowsEveryCell(shown_, screen, Charset()));
   }
 
   void ExpectOnlyBytesOfTheSet(std::string_view bytes) {
@@ -76,9 +77,6 @@ class RendererCharsetTest : public ::testing::TestWithParam<TerminalCharset> {
     }
   }
 
-  Screen screen_;
-  ScriptedTerminal keys_;
-  Console console_{screen_, keys_};
   Renderer renderer_{true, GetParam()};
   testing::AnsiScreen shown_{true, GetParam()};
 };
@@ -86,13 +84,13 @@ class RendererCharsetTest : public ::testing::TestWithParam<TerminalCharset> {
 TEST_P(RendererCharsetTest, TheScreensAreShownInBytesOfTheSet) {
   for (const DrawnScreen& drawn : kScreens) {
     SCOPED_TRACE(drawn.name);
-    drawn.draw(console_, screen_);
+    drawn.draw(console, screen);
     const std::string bytes = Paint();  // the model fails on a byte its set does not show
     ExpectOnlyBytesOfTheSet(bytes);
     ExpectTerminalShowsScreen();
     EXPECT_EQ(bytes.find("\x1b(0") != std::string::npos, Charset() != Utf8)
         << "the boxes' shadows come from the line-drawing set";
-    shown_.Feed(renderer_.Farewell(screen_));
+    shown_.Feed(renderer_.Farewell(screen));
     EXPECT_FALSE(shown_.LineDrawing()) << "the shell gets ASCII back";
     EXPECT_TRUE(shown_.DefaultColours());
   }
@@ -105,8 +103,8 @@ TEST_P(RendererCharsetTest, RandomChangesAlwaysEndWithTheTerminalShowingTheScree
   };
   for (int round = 0; round < 300; ++round) {
     for (int change = pick(0, 40); change > 0; --change) {
-      screen_.SetColors(pick(0, 31), pick(0, 7));
-      screen_.WriteCellAt(pick(1, kScreenRows), pick(1, kScreenColumns), pick(0, 255));
+      screen.SetColors(pick(0, 31), pick(0, 7));
+      screen.WriteCellAt(pick(1, kScreenRows), pick(1, kScreenColumns), pick(0, 255));
     }
     if (pick(0, 30) == 0) {
       shown_ = testing::AnsiScreen(true, Charset());

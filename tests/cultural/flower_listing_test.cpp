@@ -84,13 +84,12 @@ TEST_F(FlowerListingTest, AnyNonEmptyAnswerListsAndEnterAloneReturns) {
     EXPECT_EQ(terminal.KeysLeft(), 0u);
     EXPECT_TRUE(CellsShow(screen, 4, 1, "Plant 2", {kLightRed, kBlue})) << answer;
   }
-  Screen fresh_screen;
-  Console fresh{fresh_screen, terminal};
-  terminal.Type("\r");
-  FlowerListing(fresh, files);
-  EXPECT_EQ(terminal.KeysLeft(), 0u);
-  EXPECT_EQ(fresh_screen.At(2, 1), Cell{});
-  EXPECT_EQ(fresh_screen.WindowTop(), 1);
+  ConsoleFixture fresh;
+  fresh.terminal.Type("\r");
+  FlowerListing(fresh.console, files);
+  EXPECT_EQ(fresh.terminal.KeysLeft(), 0u);
+  EXPECT_EQ(fresh.screen.At(2, 1), Cell{});
+  EXPECT_EQ(fresh.screen.WindowTop(), 1);
 }
 
 TEST_F(FlowerListingTest, LongFieldsWrapByTabAndFitRules) {
