@@ -32,6 +32,13 @@ class ListPageTest : public ConsoleTest {
     EXPECT_TRUE(CellsShow(screen, 1, 59, "(PRINT SCRN) to print", {kLightRed, kBlue}));
     EXPECT_TRUE(CellsShow(screen, 2, 1, kCaption, {kBrightWhite, kBlue}));
   }
+  // After the pause: the heading, and blanks in the pause's colours below it.
+  void ExpectAnEmptyPage() const {
+    ExpectHeadingKept();
+    for (int row = 3; row <= kScreenRows; ++row) {
+      EXPECT_TRUE(BlankCells(screen, row, 1, kScreenColumns, kPauseColors));
+    }
+  }
 };
 
 // Where the cursor stands after the rows, and whether the list pauses there.
@@ -76,9 +83,7 @@ TEST_F(ListPageTest, EnterAtThePauseEmptiesTheWindowBelowTheHeading) {
   terminal.Type("\r");
   verdant::PauseIfWindowFull(console, kPagePause);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
-  for (int row = 3; row <= kScreenRows; ++row)
-    EXPECT_TRUE(BlankCells(screen, row, 1, 80, kPauseColors));
-  ExpectHeadingKept();
+  ExpectAnEmptyPage();
   EXPECT_EQ(screen.WindowTop(), 3);
   EXPECT_EQ(screen.Row(), 3);
   EXPECT_EQ(screen.Column(), 1);
@@ -100,9 +105,7 @@ TEST_F(ListPageTest, ARefusedAnswerAtThePauseScrollsTheListAndAsksAgain) {
   terminal.Type("a,b\r\r");
   verdant::PauseIfWindowFull(console, kPagePause);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
-  for (int row = 3; row <= kScreenRows; ++row)
-    EXPECT_TRUE(BlankCells(screen, row, 1, 80, kPauseColors));
-  ExpectHeadingKept();
+  ExpectAnEmptyPage();
 }
 
 }  // namespace
