@@ -7,7 +7,7 @@ import unittest
 from pathlib import Path
 
 from tmux_screen import TmuxSession
-from verdant_screens import EXIT_QUIT, REPO, VerdantTestCase, record_line, rows_holding
+from verdant_screens import EXIT_QUIT, REPO, VerdantTestCase, record_line
 
 EXIT_USAGE = 2
 SAMPLE = REPO / "data"
@@ -74,7 +74,7 @@ class CommandLineTest(VerdantTestCase):
         session.press("1")
         session.type("garden")
         session.press("Enter")
-        session.wait_for_screen(lambda s: [] if rows_holding(s, "GARDEN TULIP / Tulipa") else ["not listed"])
+        session.wait_for_screen(lambda s: [] if s.find("GARDEN TULIP / Tulipa") else ["not listed"])
         session.press("Enter")
         self.wait_for_menu(session)
         session.press("8")

@@ -1,8 +1,12 @@
-"""The harness itself: the SGR reader, picture comparison, and a live tmux
-session around a small shell program whose screen is known."""
+"""The harness itself: the SGR reader, picture comparison, the picture
+files, and a live tmux session around a small shell program whose screen is
+known."""
 
 import tempfile
 import unittest
+from pathlib import Path
+
+from screen_pictures import SCREENS, PictureFileError, load_picture
 
 from tmux_screen import (
     BLUE,
@@ -13,6 +17,9 @@ from tmux_screen import (
     RED,
     WHITE,
     YELLOW,
+    Cell,
+    Cursor,
+    ExpectedCursor,
     Picture,
     Screen,
     ScreenAssertions,
@@ -72,7 +79,7 @@ class PictureTest(ScreenAssertions, unittest.TestCase):
         screen = Screen(parse_capture(captured, 2, 6))
         problems = self.picture().differences(screen)
         self.assertEqual(len(problems), 2, problems)
-        self.assertIn("row 1 columns 4-5: expected colours 15/1, actual 15/4", problems[0])
+        self.assertIn("row 1 columns 4-5: expected bright white on blue, actual bright white on red", problems[0])
         self.assertIn("row 2 text", problems[1])
 
     def test_a_screen_of_another_size_differs(self):
@@ -82,8 +89,106 @@ class PictureTest(ScreenAssertions, unittest.TestCase):
         screen = Screen(parse_capture("\x1b[97;44m \x1b[31;47mab", 1, 6))
         self.assertRowText(screen, 1, "ab", col=2)
         self.assertRowColours(screen, 1, [(2, 3, RED, WHITE)])
-        with self.assertRaisesRegex(AssertionError, "column 2 is 4/7"):
+        with self.assertRaisesRegex(AssertionError, "column 2 is red on white"):
             self.assertRowColours(screen, 1, [(1, 3, BRIGHT_WHITE, BLUE)])
+
+
+# A small picture file: two rows of six, a blinking run, two varying cells
+# and a cursor.
+PICTURE_FILE = """\
+# a comment
+cursor shown at 2 3
+varies 1 5-6
+
+screen
+   ....:
+ 1|█ab ??|
+ 2|▓▓    |
+
+colours
+ 1|BRRB??|
+ 2|BBBBBB|
+
+B = bright white on blue
+R = blinking red on white
+"""
+
+# (what is changed in PICTURE_FILE, into what, the message it gives)
+BROKEN_PICTURE_FILES = (
+    ("B = bright white on blue", "B = bright wite on blue", "line 14: no colour is called 'bright wite'"),
+    (" 2|BBBBBB|", " 2|BXBBBB|", "row 2 column 2: the letter 'X' is not in the legend"),
+    ("varies 1 5-6", "varies 1 6-6", "row 1 column 5: '?' in both maps just where a cell varies"),
+    (" 2|▓▓    |", " 2|▓▓   |", "line 8: the screen rows must be there and all of one width"),
+    ("cursor shown at 2 3", "cursor somewhere", "line 2: not a cursor or varies line: 'cursor somewhere'"),
+    (" 2|BBBBBB|", " 3|BBBBBB|", "line 12: expected row 2"),
+)
+
+
+def capture_of(rows: list[str]) -> Screen:
+    return Screen(parse_capture("\n".join(rows), len(rows), 6))
+
+
+class PictureFileTest(unittest.TestCase):
+    def write(self, text: str) -> Path:
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = Path(folder.name, "small.screen")
+        path.write_text(text, encoding="utf-8")
+        return path
+
+    def test_glyphs_colours_varying_cells_and_cursor_are_read(self):
+        picture = load_picture(self.write(PICTURE_FILE))
+        self.assertEqual((picture.rows, picture.cols), (2, 6))
+        self.assertEqual(picture.text(2), "▓▓    ")
+        self.assertEqual(picture.grid[0][0], Cell("█", BRIGHT_WHITE, BLUE))
+        self.assertEqual(picture.grid[0][1], Cell("a", RED, WHITE, blink=True))
+        self.assertEqual(picture.varies, {(1, 5), (1, 6)})
+        self.assertEqual(str(picture.cursor), "shown at 2 3")
+
+    def test_a_screen_as_pictured_matches_whatever_the_varying_cells_hold(self):
+        picture = load_picture(self.write(PICTURE_FILE))
+        blue, red = "\x1b[25;97;44m", "\x1b[5;31;47m"
+        screen = capture_of([f"{blue}█{red}ab{blue} \x1b[32;40mxy", f"{blue}▓▓    "])
+        self.assertEqual(picture.differences(screen, Cursor(2, 3, True)), [])
+        self.assertEqual(
+            picture.differences(screen, Cursor(1, 1, False)),
+            ["cursor: expected shown at 2 3, actual hidden at 1 1"],
+        )
+
+    def test_a_broken_file_is_named_with_the_line_and_what_is_wrong(self):
+        for old, new, message in BROKEN_PICTURE_FILES:
+            with self.subTest(new):
+                with self.assertRaises(PictureFileError) as raised:
+                    load_picture(self.write(PICTURE_FILE.replace(old, new)))
+                self.assertEqual(str(raised.exception), f"small.screen {message}")
+
+    def test_every_picture_of_the_screens_folder_is_a_whole_screen(self):
+        pictures = sorted(SCREENS.glob("*.screen"))
+        self.assertTrue(pictures)
+        for path in pictures:
+            with self.subTest(path.name):
+                picture = load_picture(path)
+                self.assertEqual((picture.cols, picture.rows), (80, 25))
+                self.assertIsNotNone(picture.cursor)
+
+
+# Where a picture wants the cursor, and cursors that match it or not.
+CURSOR_CASES = (
+    (ExpectedCursor(visible=False), Cursor(5, 9, False), True),
+    (ExpectedCursor(visible=False), Cursor(5, 9, True), False),
+    (ExpectedCursor(True, 5, 9), Cursor(5, 9, True), True),
+    (ExpectedCursor(True, 5, 9), Cursor(5, 9, False), False),
+    (ExpectedCursor(True, 5, 9), Cursor(5, 10, True), False),
+    (ExpectedCursor(None, 5, 9), Cursor(5, 9, False), True),
+    (ExpectedCursor(None, 5, 9), Cursor(6, 9, True), False),
+)
+
+
+class ExpectedCursorTest(unittest.TestCase):
+    def test_hidden_anywhere_shown_at_a_cell_or_only_at_a_cell(self):
+        for expected, cursor, matches in CURSOR_CASES:
+            with self.subTest(expected=str(expected), cursor=cursor):
+                self.assertEqual(expected.matches(cursor), matches)
 
 
 # Clears the screen in blue with an erase sequence, writes two coloured

@@ -3,7 +3,9 @@ must not move it."""
 
 import unittest
 
-from verdant_screens import MENU_ITEMS, VerdantTestCase
+from verdant_screens import VerdantTestCase
+
+ITEM_COUNT = 8  # pictured as main_menu_1.screen to main_menu_8.screen
 
 # (keys pressed, item highlighted afterwards), one after the other in one run.
 BAR_MOVES = (
@@ -35,7 +37,7 @@ NON_MOVING_KEYS = (
 
 
 def below(item: int) -> int:
-    return item % len(MENU_ITEMS) + 1
+    return item % ITEM_COUNT + 1
 
 
 class MenuBarTest(VerdantTestCase):

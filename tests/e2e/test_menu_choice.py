@@ -7,7 +7,8 @@ its prompt window and goes back to the menu on Enter alone.
 
 import unittest
 
-from verdant_screens import VerdantTestCase, main_screen, shows_search_window
+from screen_pictures import screen_picture
+from verdant_screens import VerdantTestCase, shows_search_window
 
 # (what, keys that move the bar, item then highlighted, key that chooses)
 CHOICES = (
@@ -19,7 +20,7 @@ CHOICES = (
 
 
 def prompt_window_or_menu(screen):
-    if shows_search_window(screen) or not main_screen(1).differences(screen):
+    if shows_search_window(screen) or not screen_picture("main_menu_1").differences(screen):
         return []
     return ["neither a prompt window nor the menu with item 1 highlighted"]
 

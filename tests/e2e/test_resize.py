@@ -4,7 +4,7 @@ menu is back exactly as it was."""
 import unittest
 
 from tmux_screen import HEIGHT, WIDTH
-from verdant_screens import VerdantTestCase, main_screen
+from verdant_screens import VerdantTestCase
 
 SMALL = (40, 10)
 

@@ -175,10 +175,24 @@ def parse_capture(text: str, rows: int = HEIGHT, cols: int = WIDTH) -> list[list
 # ---------------------------------------------------------------------------
 
 
+# The colours by name, as the program's code and the screen pictures name them.
+COLOUR_NAMES = (
+    "black", "blue", "green", "cyan", "red", "magenta", "brown", "white",
+    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow", "bright white",
+)  # fmt: skip
+
+
+def _one_colour_name(colour: Colour) -> str:
+    if colour is None:
+        return "default"
+    return COLOUR_NAMES[colour] if isinstance(colour, int) else colour
+
+
 def colour_name(fg: Colour, bg: Colour, blink: bool = False) -> str:
-    """The "fg/bg" form used in messages, as in "15/4" for bright white on red."""
-    default = lambda c: "-" if c is None else str(c)  # noqa: E731
-    return f"{default(fg)}/{default(bg)}" + (" blink" if blink else "")
+    """The colours as messages and pictures name them: "bright white on red",
+    "blinking yellow on blue", "default on blue" for the terminal's own."""
+    return ("blinking " if blink else "") + f"{_one_colour_name(fg)} on {_one_colour_name(bg)}"
 
 
 @dataclass(frozen=True)
@@ -246,49 +260,96 @@ class Screen:
         return "\n".join(lines)
 
 
+@dataclass(frozen=True)
+class ExpectedCursor:
+    """Where a picture wants the cursor: hidden (anywhere), shown at a cell,
+    or at a cell however it is shown (visible None)."""
+
+    visible: Optional[bool]
+    row: Optional[int] = None
+    col: Optional[int] = None
+
+    def __str__(self) -> str:
+        if self.visible is False:
+            return "hidden"
+        place = f"at {self.row} {self.col}"
+        return place if self.visible is None else f"shown {place}"
+
+    def matches(self, cursor: Cursor) -> bool:
+        if self.visible is not None and cursor.visible != self.visible:
+            return False
+        return self.visible is False or (cursor.row, cursor.col) == (self.row, self.col)
+
+
+def _cursor_name(cursor: Cursor) -> str:
+    return f"{'shown' if cursor.visible else 'hidden'} at {cursor.row} {cursor.col}"
+
+
 class Picture:
     """An expected screen, painted like the program paints its own.
 
     When compared with a captured screen, the foreground of a blank cell is
-    not looked at: it cannot be seen.
+    not looked at: it cannot be seen. Cells marked as varying are not looked
+    at at all, and the cursor only when the picture says where it should be.
     """
 
     def __init__(self, fg: int, bg: int, rows: int = HEIGHT, cols: int = WIDTH):
         self.rows, self.cols = rows, cols
         self.grid = [[Cell(" ", fg, bg) for _ in range(cols)] for _ in range(rows)]
+        self.varies: set[tuple[int, int]] = set()
+        self.cursor: Optional[ExpectedCursor] = None
+        self.name = "the picture"
 
-    def put(self, row: int, col: int, text: str, fg: int, bg: int, blink: bool = False) -> None:
+    def put(self, row: int, col: int, text: str, fg: Colour, bg: Colour, blink: bool = False) -> None:
         if col - 1 + len(text) > self.cols:
             raise ValueError(f"text at row {row}, column {col} runs past the edge: {text!r}")
         for i, char in enumerate(text):
             self.grid[row - 1][col - 1 + i] = Cell(char, fg, bg, blink)
 
-    def differences(self, screen: Screen) -> list[str]:
-        """What differs, row by row: texts, then runs of cells with wrong colours."""
+    def vary(self, row: int, first: int, last: int) -> None:
+        """Columns first..last of the row hold what differs from run to run."""
+        self.varies.update((row, col) for col in range(first, last + 1))
+
+    def text(self, row: int) -> str:
+        return "".join(c.char for c in self.grid[row - 1])
+
+    def differences(self, screen: Screen, cursor: Optional[Cursor] = None) -> list[str]:
+        """What differs, row by row: texts, then runs of cells with wrong
+        colours; last the cursor, when one is given and the picture has one."""
         if (screen.rows, screen.cols) != (self.rows, self.cols):
             return [f"size {screen.cols} x {screen.rows}, expected {self.cols} x {self.rows}"]
         problems = []
         for row in range(1, self.rows + 1):
-            expected_text = "".join(c.char for c in self.grid[row - 1])
-            if screen.text(row) != expected_text:
+            if not self._text_matches(screen, row):
                 problems.append(
-                    f"row {row} text:\n  expected |{expected_text}|\n  actual   |{screen.text(row)}|"
+                    f"row {row} text:\n  expected |{self.text(row)}|\n  actual   |{screen.text(row)}|"
                 )
             problems.extend(self._colour_differences(screen, row))
+        if cursor is not None and self.cursor is not None and not self.cursor.matches(cursor):
+            problems.append(f"cursor: expected {self.cursor}, actual {_cursor_name(cursor)}")
         return problems
+
+    def _text_matches(self, screen: Screen, row: int) -> bool:
+        return all(
+            (row, col) in self.varies or self.grid[row - 1][col - 1].char == screen.cell(row, col).char
+            for col in range(1, self.cols + 1)
+        )
+
+    def _looks_right(self, screen: Screen, row: int, col: int) -> bool:
+        return (row, col) in self.varies or _same_look(self.grid[row - 1][col - 1], screen.cell(row, col))
 
     def _colour_differences(self, screen: Screen, row: int) -> list[str]:
         problems: list[str] = []
         start = None
         for col in range(1, self.cols + 2):
-            wrong = col <= self.cols and not _same_look(self.grid[row - 1][col - 1], screen.cell(row, col))
+            wrong = col <= self.cols and not self._looks_right(screen, row, col)
             if wrong and start is None:
                 start = col
             elif not wrong and start is not None:
                 want = self.grid[row - 1][start - 1]
                 got = screen.cell(row, start)
                 problems.append(
-                    f"row {row} columns {start}-{col - 1}: expected colours "
+                    f"row {row} columns {start}-{col - 1}: expected "
                     f"{colour_name(want.fg, want.bg, want.blink)}, "
                     f"actual {colour_name(got.fg, got.bg, got.blink)} (from column {start})"
                 )
@@ -494,6 +555,7 @@ class TmuxSession:
         check: ScreenCheck,
         timeout: float = DEFAULT_TIMEOUT,
         capture: Optional[Callable[[], Screen]] = None,
+        expected: str = "as expected",
     ) -> Screen:
         """Waits until check(screen) finds nothing wrong; returns that screen.
 
@@ -509,13 +571,22 @@ class TmuxSession:
                 return screen
             if time.monotonic() >= deadline:
                 raise AssertionError(
-                    f"the screen did not become as expected within {timeout:g} s:\n"
+                    f"the screen did not become {expected} within {timeout:g} s:\n"
                     + "\n".join(problems[:12])
                     + ("\n..." if len(problems) > 12 else "")
                     + "\nlast screen:\n"
                     + screen.render()
                 )
             time.sleep(POLL_INTERVAL)
+
+    def wait_for_picture(self, picture: "Picture", timeout: float = DEFAULT_TIMEOUT) -> Screen:
+        """Waits until the screen, and the cursor where the picture places
+        it, are as pictured; returns that screen."""
+        return self.wait_for_screen(
+            lambda screen: picture.differences(screen, self.cursor()),
+            timeout,
+            expected=f"as {picture.name} pictures it",
+        )
 
     def wait_until(self, condition: Callable[[], T], timeout: float = DEFAULT_TIMEOUT) -> Optional[T]:
         """Waits until condition() gives a true value and returns it; None
