@@ -252,12 +252,6 @@ class Backup {
         continue;
       }
       if (::link(path.c_str(), path_.c_str()) == 0) {
-        // The name may have been given to another file since it was opened.
-        struct stat linked {};
-        if (::stat(path_.c_str(), &linked) != 0 || !SameFile(linked, original)) {
-          ::unlink(path_.c_str());
-          Fail(kReplaced);
-        }
         made_ = true;
         return;
       }

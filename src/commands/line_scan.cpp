@@ -192,7 +192,6 @@ void LineScanner::EndLineWithData(LineEnd end) {
     // Only at the end of the data: the text runs to it, and a line end
     // added would become part of the text.
     findings_.Found({FindingKind::kOpenQuote, quote_, 0, false});
-    last_line_one_record_ = false;
     return;
   }
   std::string bytes = std::move(line_);

@@ -149,8 +149,8 @@ const LineFault kLineFaults[] = {
     {"OneFieldFewer",
      [](const std::string& line) { return line.substr(0, line.rfind(',')) + "\r\n"; },
      FindingKind::kFewerFields, 4, false},
-    {"OneFieldMore", [](const std::string& line) { return WithoutLineEnd(line) + ",x\r\n"; },
-     FindingKind::kMoreFields, 6, false},
+    {"TwoFieldsMore", [](const std::string& line) { return WithoutLineEnd(line) + ",x,y\r\n"; },
+     FindingKind::kMoreFields, 7, false},
     {"HeightOfFiveDigits",
      [](const std::string& line) {
        return line.substr(0, line.find(',') + 1) + "40000" + line.substr(SecondComma(line));
@@ -443,6 +443,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "bulbs2.dat: Overflow in record 2: the program stops in it (the lines before "
                    "it do not each hold one record, so where it starts is not told)\n"
                    "bulbs2.dat: 1 record, 4 findings\n"},
+        ReportCase{"HeightOutOfRangeAfterLfAlone",
+                   SortLine(1, true, "\n") + "\"Sun\",40000,\"a\",\"b\",\"c\"\r\n",
+                   "bulbs2.dat:1: byte 0: the line ends in LF alone, not CR LF (mendable)\n"
+                   "bulbs2.dat:2: byte 35: field 2, Height, is outside -32768 to 32767: reading "
+                   "it ends the program with Overflow\n"
+                   "bulbs2.dat: Overflow in record 2: the program stops in it (the lines before "
+                   "it do not each hold one record, so where it starts is not told)\n"
+                   "bulbs2.dat: 1 record, 3 findings, 1 of them mendable by check --fix\n"},
         ReportCase{"OneFieldMore", SortLine(1) + WithoutLineEnd(SortLine(2)) + ",\"x\"\r\n",
                    "bulbs2.dat:2: byte 36: the line holds 6 fields, a record has 5: the reader "
                    "takes the 1 after them as the next record's first\n"
