@@ -26,6 +26,7 @@ from tmux_screen import (
     TmuxSession,
     parse_capture,
 )
+from ansi_terminal import Terminal
 
 # (captured text, (fg, bg, blink) of its first character)
 SGR_CASES = (
@@ -62,6 +63,32 @@ class CaptureParserTest(unittest.TestCase):
     def test_box_glyphs_take_one_cell_each(self):
         grid = parse_capture("█▀▄▓░x", 1, 6)
         self.assertEqual("".join(c.char for c in grid[0]), "█▀▄▓░x")
+
+
+# (raw output of a program, the rows of a 3 x 6 terminal after it)
+RAW_OUTPUT_CASES = (
+    ("ab\x1b[2;3Hcd", ("ab    ", "  cd  ", "      ")),
+    ("\x1b[3;5Habcdef", ("      ", "      ", "    ab")),  # no wrap at the edge
+    ("xy\x1b[H\x1b[2Jz", ("z     ", "      ", "      ")),
+    ("a\r\nb\r\nc\r\nd", ("b     ", "c     ", "d     ")),  # a line feed on the last row scrolls
+    ("\x1b[?25l\x1b[4 q\x1b[0;97;44m\x1b(Bok\x07", ("ok    ", "      ", "      ")),
+    ("\x1b[;4Hq", ("   q  ", "      ", "      ")),
+)
+
+
+class RawOutputTest(unittest.TestCase):
+    def test_cursor_moves_erases_line_ends_and_dropped_sequences(self):
+        for output, rows in RAW_OUTPUT_CASES:
+            with self.subTest(output=repr(output)):
+                terminal = Terminal(3, 6)
+                terminal.feed(output)
+                self.assertEqual(terminal.text(), "\n".join(rows))
+
+    def test_colours_come_with_the_characters(self):
+        terminal = Terminal(1, 4)
+        terminal.feed("\x1b[93;41mx\x1b[0my")
+        self.assertEqual(terminal.grid[0][0], Cell("x", YELLOW, RED))
+        self.assertEqual(terminal.grid[0][1], Cell("y"))
 
 
 class PictureTest(ScreenAssertions, unittest.TestCase):

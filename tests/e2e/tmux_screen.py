@@ -7,8 +7,7 @@ after it and its exit status, then marks the pane title and keeps the pane
 alive, so the final screen can still be read after the program has ended.
 
 The screen is read as a grid of cells (character, foreground, background,
-blink) in PC colour numbers: 0 black, 1 blue, 2 green, 3 cyan, 4 red,
-5 magenta, 6 brown, 7 white, and the same plus 8 for the bright ones.
+blink) in PC colour numbers, by the terminal model of ansi_terminal.py.
 
 Every wait is for a condition, polled about every 30 ms up to a timeout.
 """
@@ -17,16 +16,38 @@ from __future__ import annotations
 
 import itertools
 import os
-import re
 import secrets
 import shutil
 import subprocess
 import tempfile
 import time
-import unicodedata
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Callable, Iterable, Optional, TypeVar, Union
+from typing import Callable, Iterable, Optional, TypeVar
+
+# The colour numbers, the cells and the reader of captures are the terminal
+# model's; they are named here too for the tests that read tmux's screens.
+from ansi_terminal import (  # noqa: F401
+    BLACK,
+    BLUE,
+    BRIGHT_WHITE,
+    BROWN,
+    CYAN,
+    DARK_GREY,
+    GREEN,
+    LIGHT_BLUE,
+    LIGHT_CYAN,
+    LIGHT_GREEN,
+    LIGHT_MAGENTA,
+    LIGHT_RED,
+    MAGENTA,
+    RED,
+    WHITE,
+    YELLOW,
+    Cell,
+    Colour,
+    parse_capture,
+)
 
 WIDTH = 80
 HEIGHT = 25
@@ -37,138 +58,7 @@ DONE_TITLE = "DONE"
 SESSION = "verdant"
 UTF8_LOCALE = "C.UTF-8"
 
-BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, WHITE = range(8)
-DARK_GREY, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN = range(8, 12)
-LIGHT_RED, LIGHT_MAGENTA, YELLOW, BRIGHT_WHITE = range(12, 16)
-
-# ANSI numbers its colours red-first, the PC blue-first.
-ANSI_TO_PC = (BLACK, RED, GREEN, BROWN, BLUE, MAGENTA, CYAN, WHITE)
-
-Colour = Union[int, str, None]
 T = TypeVar("T")
-
-# ---------------------------------------------------------------------------
-# Cells and the SGR parser
-# ---------------------------------------------------------------------------
-
-
-@dataclass(frozen=True)
-class Cell:
-    char: str = " "
-    fg: Colour = None
-    bg: Colour = None
-    blink: bool = False
-    bold: bool = False
-    reverse: bool = False
-
-
-@dataclass
-class _Pen:
-    """The attributes in force while reading a captured stream."""
-
-    fg: Colour = None
-    bg: Colour = None
-    blink: bool = False
-    bold: bool = False
-    reverse: bool = False
-
-    def cell(self, char: str) -> Cell:
-        return Cell(char, self.fg, self.bg, self.blink, self.bold, self.reverse)
-
-    def reset(self) -> None:
-        self.fg = self.bg = None
-        self.blink = self.bold = self.reverse = False
-
-
-def _indexed_colour(n: int) -> Colour:
-    """A colour of the 256-colour palette: the first 16 are the PC colours."""
-    if n < 8:
-        return ANSI_TO_PC[n]
-    if n < 16:
-        return ANSI_TO_PC[n - 8] + 8
-    return f"palette {n}"
-
-
-def _extended_colour(params: list[int], i: int) -> tuple[Colour, int]:
-    """Reads the "5;n" or "2;r;g;b" after the 38 or 48 at i; returns the
-    colour and the index of the next parameter."""
-    kind = params[i + 1] if i + 1 < len(params) else None
-    if kind == 5:
-        return _indexed_colour(params[i + 2] if i + 2 < len(params) else 0), i + 3
-    if kind == 2:
-        return "rgb" + str(tuple(params[i + 2 : i + 5])), i + 5
-    return None, i + 1
-
-
-_SIMPLE_SGR: dict[int, Callable[[_Pen], None]] = {
-    0: _Pen.reset,
-    1: lambda p: setattr(p, "bold", True),
-    5: lambda p: setattr(p, "blink", True),
-    6: lambda p: setattr(p, "blink", True),
-    7: lambda p: setattr(p, "reverse", True),
-    22: lambda p: setattr(p, "bold", False),
-    25: lambda p: setattr(p, "blink", False),
-    27: lambda p: setattr(p, "reverse", False),
-    39: lambda p: setattr(p, "fg", None),
-    49: lambda p: setattr(p, "bg", None),
-}
-
-
-def apply_sgr(pen: _Pen, parameter_text: str) -> None:
-    """Applies one SGR sequence's parameters ("1;34" of ESC [ 1;34 m)."""
-    params = [int(p) if p else 0 for p in re.split("[;:]", parameter_text)]
-    i = 0
-    while i < len(params):
-        p = params[i]
-        if p in _SIMPLE_SGR:
-            _SIMPLE_SGR[p](pen)
-        elif 30 <= p <= 37:
-            pen.fg = ANSI_TO_PC[p - 30]
-        elif 90 <= p <= 97:
-            pen.fg = ANSI_TO_PC[p - 90] + 8
-        elif 40 <= p <= 47:
-            pen.bg = ANSI_TO_PC[p - 40]
-        elif 100 <= p <= 107:
-            pen.bg = ANSI_TO_PC[p - 100] + 8
-        elif p in (38, 48):
-            colour, i = _extended_colour(params, i)
-            if p == 38:
-                pen.fg = colour
-            else:
-                pen.bg = colour
-            continue
-        i += 1
-
-
-_TOKEN = re.compile(
-    r"\x1b\[(?P<sgr>[0-9;:]*)m"  # colours and attributes
-    r"|\x1b\[[0-?]*[ -/]*[@-~]"  # any other control sequence: ignored
-    r"|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)"  # operating system commands: ignored
-    r"|(?P<char>[^\x1b])"
-)
-
-
-def parse_capture(text: str, rows: int = HEIGHT, cols: int = WIDTH) -> list[list[Cell]]:
-    """Turns `capture-pane -p -e` output into rows x cols cells.
-
-    The attributes carry over from one line to the next, as tmux writes them
-    as changes from the cell before. Cells past a line's end stay default.
-    """
-    grid = [[Cell() for _ in range(cols)] for _ in range(rows)]
-    pen = _Pen()
-    for row, line in enumerate(text.split("\n")[:rows]):
-        col = 0
-        for token in _TOKEN.finditer(line):
-            if token.group("sgr") is not None:
-                apply_sgr(pen, token.group("sgr"))
-                continue
-            char = token.group("char")
-            if char is None or col >= cols:
-                continue
-            grid[row][col] = pen.cell(char)
-            col += 2 if unicodedata.east_asian_width(char) in ("W", "F") else 1
-    return grid
-
 
 # ---------------------------------------------------------------------------
 # Screens, colour runs and expected pictures

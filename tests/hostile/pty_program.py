@@ -13,34 +13,33 @@ import errno
 import fcntl
 import os
 import pty
-import re
 import resource
 import select
 import signal
 import struct
+import sys
 import termios
 import threading
 import time
+from pathlib import Path
 from typing import Optional, Sequence
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+
+from ansi_terminal import UNFINISHED_SEQUENCE, Terminal  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 CHILD_ENVIRONMENT = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
 POLL_INTERVAL = 0.01
 
 
-# What the program sends: cursor places, colours (ignored here), the clear,
-# cursor and wrap modes, bells and text.
-_TOKEN = re.compile(r"\x1b\[(?P<params>[0-9;? ]*)(?P<final>[@-~])|(?P<bell>\x07)|(?P<text>[^\x1b\x07]+)")
-_CUT_SEQUENCE = re.compile(r"\x1b(\[[0-9;? ]*)?")
-
-
 class ScreenText:
-    """The glyphs a terminal shows after the program's output: enough of a
-    terminal for the renderer's own sequences, which is all it sends."""
+    """The glyphs a terminal shows after the program's output, fed as it
+    comes: read by the terminal model that reads tmux's captures as well
+    (tests/e2e/ansi_terminal.py)."""
 
     def __init__(self) -> None:
-        self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
-        self.row = self.col = 0
+        self._terminal = Terminal(ROWS, COLUMNS)
         self._decoder = codecs.getincrementaldecoder("utf-8")("replace")
         self._pending = ""
 
@@ -48,27 +47,14 @@ class ScreenText:
         text = self._pending + self._decoder.decode(data)
         # A sequence cut at the end of what came so far waits for the rest.
         cut = text.rfind("\x1b")
-        if cut >= 0 and _CUT_SEQUENCE.fullmatch(text, cut):
+        if cut >= 0 and UNFINISHED_SEQUENCE.fullmatch(text, cut):
             text, self._pending = text[:cut], text[cut:]
         else:
             self._pending = ""
-        for token in _TOKEN.finditer(text):
-            if token.group("text") is not None:
-                self._write(token.group("text"))
-            elif token.group("final") == "H":
-                numbers = [int(n) for n in token.group("params").split(";") if n.isdigit()] or [1, 1]
-                self.row, self.col = numbers[0] - 1, (numbers[1] if len(numbers) > 1 else 1) - 1
-            elif token.group("final") == "J":
-                self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
-
-    def _write(self, text: str) -> None:
-        for char in text:
-            if 0 <= self.row < ROWS and 0 <= self.col < COLUMNS:
-                self.rows[self.row][self.col] = char
-            self.col += 1
+        self._terminal.feed(text)
 
     def text(self) -> str:
-        return "\n".join("".join(row) for row in self.rows)
+        return self._terminal.text()
 
 
 class PtyProgram:
