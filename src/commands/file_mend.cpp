@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -93,27 +92,27 @@ void Sync(int fd, std::string_view step) {
   if (::fsync(fd) != 0 && errno != EINVAL) Fail(step, errno);
 }
 
-bool SameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // True while the name still names the open file.
 bool StillNamed(const std::filesystem::path& path, const struct stat& open_file) {
   struct stat named {};
-  return ::stat(path.c_str(), &named) == 0 && SameFile(named, open_file);
+  return ::stat(path.c_str(), &named) == 0 && named.st_dev == open_file.st_dev &&
+         named.st_ino == open_file.st_ino;
+}
+
+// A new file beside the one at path, hidden by a leading dot; its name goes
+// to name.
+int CreateBeside(const std::filesystem::path& path, std::string& name) {
+  name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) Fail("cannot create the mended copy", errno);
+  return fd;
 }
 
 // The mended bytes, in a new file beside the original that is removed
 // again unless it takes the original's place.
 class MendedCopy : public MendedBytes {
  public:
-  explicit MendedCopy(const std::filesystem::path& path) {
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX"));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) Fail("cannot create the mended copy", errno);
-    fd_ = std::make_unique<Descriptor>(fd);
-    path_ = pattern;
-  }
+  explicit MendedCopy(const std::filesystem::path& path) : fd_(CreateBeside(path, path_)) {}
   ~MendedCopy() override {
     if (!placed_) ::unlink(path_.c_str());
   }
@@ -135,12 +134,12 @@ class MendedCopy : public MendedBytes {
   // Everything written, with the original's owner and permissions, on disk.
   void Complete(const struct stat& original) {
     Flush();
-    if (::ftruncate(fd_->Get(), static_cast<off_t>(written_)) != 0) Fail(kWriting, errno);
-    // Only a privileged user can give the file another owner; anyone else's
-    // copy is theirs, which is what they could have written by hand.
-    (void)!::fchown(fd_->Get(), original.st_uid, original.st_gid);
-    if (::fchmod(fd_->Get(), original.st_mode & kPermissionBits) != 0) Fail(kWriting, errno);
-    Sync(fd_->Get(), kWriting);
+    if (::ftruncate(fd_.Get(), static_cast<off_t>(written_)) != 0) Fail(kWriting, errno);
+    // Only a privileged user can give the copy the original's owner; anyone
+    // else's copy stays theirs, as a file they wrote by hand would.
+    (void)!::fchown(fd_.Get(), original.st_uid, original.st_gid);
+    if (::fchmod(fd_.Get(), original.st_mode & kPermissionBits) != 0) Fail(kWriting, errno);
+    Sync(fd_.Get(), kWriting);
   }
 
   // Renames the copy over the original's name.
@@ -155,13 +154,13 @@ class MendedCopy : public MendedBytes {
   static constexpr std::string_view kWriting = "cannot write the mended copy";
 
   void Flush() {
-    WriteAll(fd_->Get(), pending_, static_cast<off_t>(written_), kWriting);
+    WriteAll(fd_.Get(), pending_, static_cast<off_t>(written_), kWriting);
     written_ += pending_.size();
     pending_.clear();
   }
 
-  std::unique_ptr<Descriptor> fd_;
   std::string path_;
+  Descriptor fd_;
   std::string pending_;
   std::uint64_t written_ = 0;
   bool placed_ = false;
