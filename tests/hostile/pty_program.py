@@ -77,6 +77,7 @@ class PtyProgram:
         self.output = bytearray()
         self._screen = ScreenText()
         self._lock = threading.Lock()
+        self._status_lock = threading.Lock()
         self._status: Optional[int] = None
         env = dict(CHILD_ENVIRONMENT, **(extra_env or {}))
         self.pid, self._master = pty.fork()
@@ -190,12 +191,15 @@ class PtyProgram:
         return False
 
     def poll(self) -> Optional[int]:
-        """The exit status (negative for a signal) once the program has ended."""
-        if self._status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self._status = os.waitstatus_to_exitcode(status)
-        return self._status
+        """The exit status (negative for a signal) once the program has ended.
+        Threads that type and the test's own may ask at once: one of them
+        reaps the program, and the other must not ask the kernel again."""
+        with self._status_lock:
+            if self._status is None:
+                pid, status = os.waitpid(self.pid, os.WNOHANG)
+                if pid == self.pid:
+                    self._status = os.waitstatus_to_exitcode(status)
+            return self._status
 
     def wait(self, timeout: float = 10.0) -> Optional[int]:
         deadline = time.monotonic() + timeout
