@@ -253,7 +253,16 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
 template <typename Record>
 void DataFiles::Append(const Record& record) {
   const auto fields = LineFieldsOf(record);
-  WorkingOn([this] { return OpenPath(); }, [&] { WriteRecordLine(AppendingDescriptor(), fields); });
+  // A mend renames the mended file over the old one under the old one's
+  // lock; a line that waited for that lock goes to the mended file.
+  WorkingOn([this] { return OpenPath(); },
+            [&] {
+              for (;;) {
+                const int fd = AppendingDescriptor();
+                if (WriteRecordLine(fd, fields, [&] { return IsStillNamed(fd, open_->path); }))
+                  return;
+              }
+            });
 }
 
 // The record kinds of the flower files.

@@ -138,12 +138,15 @@ off_t FindAppendPosition(int fd) {
   return tail_start + static_cast<off_t>(tail_length);
 }
 
-void WriteRecordLine(int fd, std::span<const LineField> fields) {
+bool WriteRecordLine(int fd, std::span<const LineField> fields,
+                     const std::function<bool()>& still_named) {
   const std::string line = FormRecordLine(fields);
   const ExclusiveLock lock(fd);
+  if (!still_named()) return false;
   const off_t position = FindAppendPosition(fd);
   if (position < FileSize(fd)) TruncateOrReport(fd, position);
   WriteWholeLine(fd, line, position);
+  return true;
 }
 
 }  // namespace verdant

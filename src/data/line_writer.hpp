@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ off_t FindAppendPosition(int fd);
 // hidden behind a byte 26, are cut off first. The line is in the file when
 // this returns; if it cannot be written whole, the file is cut back to where
 // the line started and the program ends with the message for the failure.
-void WriteRecordLine(int fd, std::span<const LineField> fields);
+// still_named is asked once the lock is held: a file whose name now belongs
+// to another (one renamed over it while this waited) is not written, and
+// false returned, for the caller to write to the file under the name.
+bool WriteRecordLine(int fd, std::span<const LineField> fields,
+                     const std::function<bool()>& still_named);
 
 }  // namespace verdant
