@@ -148,12 +148,23 @@ void PrintRecord(RecordPrinter& printer, const Record& record) {
   printer.Row(fields);
 }
 
-// "verdant: bulbs2.dat: Input past end of file in record 3"
-std::string FailureLine(const FatalError& failure, long long record) {
+// Where a read loop failed: the record it was reading, from 1, and the
+// byte of the file that record starts at.
+struct FailedRecord {
+  long long number;
+  std::uint64_t start;
+};
+
+// "verdant: bulbs2.dat: Input past end of file in record 3, which starts at
+// byte 112"
+std::string FailureLine(const FatalError& failure, const std::optional<FailedRecord>& record) {
   std::string line = "verdant: ";
   if (!failure.File().empty()) line += failure.File() + ": ";
   line += failure.Message();
-  if (record > 0) line += " in record " + std::to_string(record);
+  if (record) {
+    line += " in record " + std::to_string(record->number) + ", which starts at byte " +
+            std::to_string(record->start);
+  }
   return line;
 }
 
@@ -163,18 +174,18 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
   RecordPrinter printer(out, command.format, kFieldNames<typename Query::Record>);
   DataFiles files(folder);
   files.CallBetweenReads(PacedFlush(out));
-  long long records_read = 0;
-  bool opened = false;
+  // The record being read; none until the file is open.
+  std::optional<FailedRecord> reading;
   try {
     files.OpenForReading(FileOf<Query>());
-    opened = true;
+    reading = FailedRecord{1, 0};
     ForEachRecordOf<Query>(files, [&](const typename Query::Record& record) {
-      ++records_read;
       if (query.Matches(record)) PrintRecord(printer, record);
+      reading = FailedRecord{reading->number + 1, files.ReadOffset()};
     });
   } catch (const FatalError& failure) {
     out.flush();
-    err << FailureLine(failure, opened ? records_read + 1 : 0) << "\n";
+    err << FailureLine(failure, reading) << "\n";
     return kExitFatal;
   }
   printer.Finish();

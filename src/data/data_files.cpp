@@ -225,6 +225,8 @@ bool DataFiles::AtEndOfData() {
 
 bool DataFiles::ReaderAtEndOfData() { return Reader().AtEndOfData(); }
 
+std::uint64_t DataFiles::ReadOffset() { return Reader().Offset(); }
+
 void DataFiles::NameTheOpenFile(FatalError& failure) const {
   if (failure.File().empty()) failure.SetFile(OpenPath().filename().string());
 }

@@ -4,6 +4,7 @@
 // concerns (none when no file is open).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ class DataFiles {
   void CheckCanAppend(std::string_view name);
 
   bool AtEndOfData();
+  // Where in the file open for reading the next record starts: from a read
+  // loop's visit, the end of the record visited.
+  std::uint64_t ReadOffset();
 
   // Appends the record's line, of either kind, to the file open for
   // appending, or to the one that has taken its name since it was opened.

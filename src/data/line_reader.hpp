@@ -45,6 +45,10 @@ class LineReader {
   // True when no byte is left before the end of data; consumes nothing.
   bool AtEndOfData();
 
+  // Where in the file the next field starts (or its blanks), counted from
+  // the start of what the reader was given.
+  std::uint64_t Offset() const { return source_.Offset(window_); }
+
   // The next field as a text: into value, reusing its storage, or as a new
   // string.
   void ReadTextField(std::string& value);

@@ -139,13 +139,17 @@ bool ReadBuffer::TakeStretch(Window& window, const char* keep) {
   return !stretch.file_ended;
 }
 
-// Cuts the window at the first byte 26, after which the source is done.
+// Cuts the window at the first byte 26, after which the source is done. The
+// new window starts with the old one's unread bytes, or after its end when
+// all of it was read: at the same place in the file either way.
 void ReadBuffer::SetWindow(Window& window, const char* begin, const char* end) {
+  const std::uint64_t begin_offset = Offset(window);
   if (const auto* mark = std::memchr(begin, line_format::kEndOfDataMark, end - begin)) {
     end = static_cast<const char*>(mark);
     source_exhausted_ = true;
   }
   window = {.next = begin, .end = end, .has_nul = std::memchr(begin, '\0', end - begin) != nullptr};
+  end_offset_ = begin_offset + static_cast<std::uint64_t>(end - begin);
 }
 
 }  // namespace verdant

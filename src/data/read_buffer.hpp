@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ class ReadBuffer {
   // is; the window then holds the same unread bytes, perhaps moved.
   bool RefillBehindUnread(Window& window);
 
+  // Where in the file the window's next byte is, counted from its start.
+  std::uint64_t Offset(const Window& window) const {
+    return end_offset_ - static_cast<std::uint64_t>(window.end - window.next);
+  }
+
  private:
   void StartReadAhead();
   void StartReadAheadWhenDue();
@@ -94,6 +100,7 @@ class ReadBuffer {
   int own_reads_ = 0;
   std::string bytes_;  // the bytes given instead of a file, and their padding
   bool source_exhausted_ = false;
+  std::uint64_t end_offset_ = 0;  // where in the file the window ends
 };
 
 }  // namespace verdant

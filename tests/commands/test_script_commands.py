@@ -100,7 +100,25 @@ class ScriptCommandsTest(unittest.TestCase):
         done = self.run_verdant("search", "name", "r")
         self.assertEqual(done.returncode, EXIT_FATAL)
         self.assertEqual(done.stdout.decode(), SORT_HEADER + "Sun\t3\tRose\tBed\tBULB\n")
-        self.assertEqual(done.stderr.decode(), "verdant: bulbs2.dat: Overflow in record 2\n")
+        self.assertEqual(
+            done.stderr.decode(), "verdant: bulbs2.dat: Overflow in record 2, which starts at byte 29\n"
+        )
+
+    def test_the_failing_record_is_placed_exactly_in_a_large_file(self):
+        # Read ahead on a thread, across many buffers, with a record in
+        # another form (unquoted, rounded) now and then.
+        plain = sort_line(b"Sun", b"3", b"Rose")
+        other = b"Sun,2.5 ,Rose,Bed,BULB\r\n"
+        body = b"".join(other if i % 1000 == 0 else plain for i in range(160_000))
+        for tail, message in ((b'"Sun",3,"Rose"\r\n', "Input past end of file"), (b'"Sun",99999,"x","y","z"\r\n', "Overflow")):
+            with self.subTest(message):
+                (self.folder / "bulbs2.dat").write_bytes(body + tail)
+                done = self.run_verdant("search", "name", "zzqx")
+                self.assertEqual(done.returncode, EXIT_FATAL)
+                self.assertEqual(
+                    done.stderr.decode(),
+                    f"verdant: bulbs2.dat: {message} in record 160001, which starts at byte {len(body)}\n",
+                )
 
     def test_a_missing_file_is_named(self):
         done = self.run_verdant("list")
