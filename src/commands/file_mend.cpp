@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "data/file_errors.hpp"
+#include "data/file_lock.hpp"
 
 namespace verdant {
 namespace {
@@ -45,32 +45,6 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The appenders' lock, held from before the file is read until its
-// replacement has its name. A file system without locks (or one that cannot
-// grant them: ENOLCK) still serves a single program, as the appenders too
-// find.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(int fd) : fd_(fd) {
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == ENOLCK) {
-        fd_ = -1;
-        return;
-      }
-      Fail("cannot lock it", errno);
-    }
-  }
-  ~ExclusiveLock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-  }
-  ExclusiveLock(const ExclusiveLock&) = delete;
-  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 
  private:
   int fd_;
@@ -308,7 +282,10 @@ MendOutcome MendOpenFile(const std::filesystem::path& path, int fd, const struct
                          std::span<const FieldForm> forms,
                          const std::function<void()>& while_locked) {
   const FileSizeSignalIgnored no_signal_for_a_full_disk;
+  // The appenders' lock, held from before the file is read until its
+  // replacement has its name.
   const ExclusiveLock lock(fd);
+  if (lock.Error() != 0) Fail("cannot lock it", lock.Error());
   if (while_locked) while_locked();
   MendedCopy copy(path);
   FindingCounts counts;

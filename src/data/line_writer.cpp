@@ -1,6 +1,5 @@
 #include "data/line_writer.hpp"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "data/file_errors.hpp"
+#include "data/file_lock.hpp"
 #include "data/line_format.hpp"
 
 namespace verdant {
@@ -60,31 +60,6 @@ std::size_t ReadAt(int fd, char* into, std::size_t length, off_t offset) {
   }
   return done;
 }
-
-// Held while a line is placed and written. A file system without locks (or,
-// like NFS without its lock service, one that cannot grant them: ENOLCK)
-// still serves a single program correctly, so their absence is no failure.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(int fd) : fd_(fd) {
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == ENOLCK) {
-        fd_ = -1;
-        return;
-      }
-      ReportFileError(errno);
-    }
-  }
-  ~ExclusiveLock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-  }
-  ExclusiveLock(const ExclusiveLock&) = delete;
-  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
- private:
-  int fd_;
-};
 
 void TruncateOrReport(int fd, off_t length) {
   while (::ftruncate(fd, length) != 0) {
@@ -142,6 +117,7 @@ bool WriteRecordLine(int fd, std::span<const LineField> fields,
                      const std::function<bool()>& still_named) {
   const std::string line = FormRecordLine(fields);
   const ExclusiveLock lock(fd);
+  if (lock.Error() != 0) ReportFileError(lock.Error());
   if (!still_named()) return false;
   const off_t position = FindAppendPosition(fd);
   if (position < FileSize(fd)) TruncateOrReport(fd, position);
