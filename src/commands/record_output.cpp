@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/named.hpp"
 #include "console/cp437.hpp"
 
 namespace verdant {
@@ -11,11 +12,7 @@ constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
-struct NamedFormat {
-  std::string_view name;
-  OutputFormat format;
-};
-constexpr std::array<NamedFormat, 3> kFormats{{
+constexpr std::array<Named<OutputFormat>, 3> kFormats{{
     {"tsv", OutputFormat::kTsv},
     {"csv", OutputFormat::kCsv},
     {"json", OutputFormat::kJson},
@@ -34,9 +31,10 @@ void AppendUtf8(std::string& out, std::uint8_t byte) {
   }
 }
 
-// The text in UTF-8, each tab, line end and backslash written as \t, \n,
-// \r or \\, as tab-separated values take them.
-void AppendTsvText(std::string& out, std::string_view text) {
+// The text in UTF-8 with the bytes a format writes as escapes: a tab, line
+// end or backslash as \t, \n, \r or \\ in both tsv and json, and a
+// double quote as \" in json.
+void AppendEscapedText(std::string& out, std::string_view text, bool escape_quotes) {
   for (const char c : text) {
     switch (c) {
       case kTab:
@@ -51,11 +49,19 @@ void AppendTsvText(std::string& out, std::string_view text) {
       case '\\':
         out += "\\\\";
         break;
+      case '"':
+        if (escape_quotes) {
+          out += "\\\"";
+          break;
+        }
+        [[fallthrough]];
       default:
         AppendUtf8(out, static_cast<std::uint8_t>(c));
     }
   }
 }
+
+void AppendTsvText(std::string& out, std::string_view text) { AppendEscapedText(out, text, false); }
 
 // Quoted, with quotes doubled, when the text holds a comma, a quote or a
 // line end; as it is otherwise.
@@ -71,27 +77,7 @@ void AppendCsvText(std::string& out, std::string_view text) {
 
 void AppendJsonText(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case kTab:
-        out += "\\t";
-        break;
-      case kLineFeed:
-        out += "\\n";
-        break;
-      case kCarriageReturn:
-        out += "\\r";
-        break;
-      default:
-        AppendUtf8(out, static_cast<std::uint8_t>(c));
-    }
-  }
+  AppendEscapedText(out, text, true);
   out.push_back('"');
 }
 
@@ -107,10 +93,7 @@ void AppendField(std::string& out, const PrintedField& field,
 }  // namespace
 
 std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
-  for (const NamedFormat& format : kFormats) {
-    if (format.name == name) return format.format;
-  }
-  return std::nullopt;
+  return ValueNamed<OutputFormat>(kFormats, name);
 }
 
 RecordPrinter::RecordPrinter(std::ostream& out, OutputFormat format,

@@ -7,17 +7,14 @@
 
 #include "base/fatal.hpp"
 #include "commands/file_check.hpp"
+#include "commands/named.hpp"
 #include "console/cp437.hpp"
 #include "data/data_files.hpp"
 
 namespace verdant {
 namespace {
 
-struct NamedField {
-  std::string_view name;
-  SortTextField field;
-};
-constexpr std::array<NamedField, 3> kSearchFields{{
+constexpr std::array<Named<SortTextField>, 3> kSearchFields{{
     {"name", SortTextField::kNames},
     {"uses", SortTextField::kUses},
     {"light", SortTextField::kLightColorSeason},
@@ -98,17 +95,15 @@ std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string
     command.heights = {*low, *high};
     return command;
   }
-  for (const NamedField& field : kSearchFields) {
-    if (operands.size() == 2 && operands[0] == field.name) {
-      const auto text = Cp437Text(operands[1], charset);
-      if (!text) return std::string(kNoCp437Byte);
-      command.kind = ScriptCommand::Kind::kSearchText;
-      command.field = field.field;
-      command.text = *text;
-      return command;
-    }
-  }
-  return std::string(kSearchUsage);
+  const auto field =
+      operands.size() == 2 ? ValueNamed<SortTextField>(kSearchFields, operands[0]) : std::nullopt;
+  if (!field) return std::string(kSearchUsage);
+  const auto text = Cp437Text(operands[1], charset);
+  if (!text) return std::string(kNoCp437Byte);
+  command.kind = ScriptCommand::Kind::kSearchText;
+  command.field = *field;
+  command.text = *text;
+  return command;
 }
 
 // Shows the output to a pipe now and then during a long scan.
