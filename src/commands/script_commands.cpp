@@ -174,7 +174,7 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
   try {
     files.OpenForReading(FileOf<Query>());
     reading = FailedRecord{1, 0};
-    ForEachRecordOf<Query>(files, [&](const typename Query::Record& record) {
+    files.ForEach<typename Query::Record>([&](const typename Query::Record& record) {
       if (query.Matches(record)) PrintRecord(printer, record);
       reading = FailedRecord{reading->number + 1, files.ReadOffset()};
     });

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "base/search_key.hpp"
 #include "data/data_files.hpp"
@@ -69,24 +68,13 @@ struct EveryCulturalRecord {
 // The file a query reads.
 template <typename Query>
 constexpr std::string_view FileOf() {
-  return std::is_same_v<typename Query::Record, SortRecordView> ? kSortFileName : kCulturalFileName;
-}
-
-// Hands every record of the open file of the query's kind to visit, in
-// file order, as the read loop hands them out.
-template <typename Query, typename Visit>
-void ForEachRecordOf(DataFiles& files, Visit&& visit) {
-  if constexpr (std::is_same_v<typename Query::Record, SortRecordView>) {
-    files.ForEachSortRecord(visit);
-  } else {
-    files.ForEachCulturalRecord(visit);
-  }
+  return Query::Record::kFileName;
 }
 
 // Hands every record of the open file that the query matches to visit.
 template <typename Query, typename Visit>
 void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
-  ForEachRecordOf<Query>(files, [&](const typename Query::Record& record) {
+  files.ForEach<typename Query::Record>([&](const typename Query::Record& record) {
     if (query.Matches(record)) visit(record);
   });
 }
