@@ -56,12 +56,6 @@ void LineReader::ReadTextField(std::string& value) {
   ShapeUnquotedText(value);
 }
 
-std::string LineReader::ReadTextField() {
-  std::string value;
-  ReadTextField(value);
-  return value;
-}
-
 // The bytes up to a comma, CR or blank, read in the number notation.
 std::int16_t LineReader::ReadIntegerField() {
   SkipBlanksOrReportEnd();

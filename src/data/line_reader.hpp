@@ -49,10 +49,8 @@ class LineReader {
   // the start of what the reader was given.
   std::uint64_t Offset() const { return source_.Offset(window_); }
 
-  // The next field as a text: into value, reusing its storage, or as a new
-  // string.
+  // The next field as a text, into value, reusing its storage.
   void ReadTextField(std::string& value);
-  std::string ReadTextField();
 
   // The next field as a 16-bit signed integer.
   std::int16_t ReadIntegerField();

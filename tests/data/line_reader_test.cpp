@@ -24,6 +24,7 @@ namespace verdant {
 namespace {
 
 using namespace std::string_literals;
+using testing::TextFieldOf;
 
 struct FieldCase {
   std::string_view name;
@@ -212,7 +213,7 @@ class ReaderOver {
 };
 
 std::string ReadField(LineReader& reader, char kind) {
-  return kind == 'I' ? std::to_string(reader.ReadIntegerField()) : reader.ReadTextField();
+  return kind == 'I' ? std::to_string(reader.ReadIntegerField()) : TextFieldOf(reader);
 }
 
 class FieldReading : public ::testing::TestWithParam<std::tuple<FieldCase, Source>> {};
@@ -251,7 +252,7 @@ TEST(FieldReading, AtEndOfDataConsumesNothing) {
   LineReader reader(std::string("\"a\""));
   EXPECT_FALSE(reader.AtEndOfData());
   EXPECT_FALSE(reader.AtEndOfData());
-  EXPECT_EQ(reader.ReadTextField(), "a");
+  EXPECT_EQ(TextFieldOf(reader), "a");
   EXPECT_TRUE(reader.AtEndOfData());
   EXPECT_TRUE(reader.AtEndOfData());
 }
@@ -264,8 +265,8 @@ TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
   const std::string bytes = "\"" + long_text + "\"," + long_text + "\r\n";
   for (const auto read_ahead : kBothWays) {
     ReaderOver reader(bytes, LargeBuffer(read_ahead));
-    EXPECT_EQ((*reader).ReadTextField(), long_text);
-    EXPECT_EQ((*reader).ReadTextField(), long_text);
+    EXPECT_EQ(TextFieldOf(*reader), long_text);
+    EXPECT_EQ(TextFieldOf(*reader), long_text);
     EXPECT_TRUE((*reader).AtEndOfData());
   }
 }
@@ -277,8 +278,8 @@ TEST(FieldReading, LongQuotedTextClosingAtABufferEnd) {
   for (const auto read_ahead : kBothWays) {
     for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
       ReaderOver reader(bytes, {"", buffer_size, read_ahead});
-      EXPECT_EQ((*reader).ReadTextField(), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
-      EXPECT_EQ((*reader).ReadTextField(), "b") << "buffer " << buffer_size;
+      EXPECT_EQ(TextFieldOf(*reader), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
+      EXPECT_EQ(TextFieldOf(*reader), "b") << "buffer " << buffer_size;
       EXPECT_TRUE((*reader).AtEndOfData()) << "buffer " << buffer_size;
     }
   }
@@ -317,8 +318,8 @@ TEST(FieldReading, ReaderGivenUpMidFileStopsReadingAhead) {
   for (int line = 0; line < 5000; ++line) bytes += "\"line " + std::to_string(line) + "\"\r\n";
   for (const std::size_t buffer_size : {std::size_t{16}, kReadBufferSize}) {
     ReaderOver reader(bytes, {"", buffer_size, kAhead});
-    EXPECT_EQ((*reader).ReadTextField(), "line 0");
-    EXPECT_EQ((*reader).ReadTextField(), "line 1");
+    EXPECT_EQ(TextFieldOf(*reader), "line 0");
+    EXPECT_EQ(TextFieldOf(*reader), "line 1");
   }
 }
 

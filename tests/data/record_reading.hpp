@@ -28,6 +28,13 @@ struct Reading {
 
 enum class Reads { kGeneralOnly, kInPlaceFirst };
 
+// The next text field, as a value of its own.
+inline std::string TextFieldOf(LineReader& reader) {
+  std::string text;
+  reader.ReadTextField(text);
+  return text;
+}
+
 inline bool ReadRecordInPlace(LineReader& reader, std::string_view kinds,
                               std::vector<std::string>& fields) {
   constexpr std::size_t kMostFields = kCulturalRecordKinds.size();
@@ -59,7 +66,7 @@ inline Reading ReadRecords(LineReader& reader, std::string_view kinds, Reads rea
       }
       for (const char kind : kinds) {
         reading.fields.push_back(kind == 'I' ? std::to_string(reader.ReadIntegerField())
-                                             : reader.ReadTextField());
+                                             : TextFieldOf(reader));
       }
     }
   } catch (const FatalError& failure) {

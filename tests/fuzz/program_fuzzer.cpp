@@ -173,13 +173,14 @@ std::size_t AppendedLines(std::string_view name, std::string_view fixture, std::
   }
   LineReader reader{appended};
   std::size_t records = 0;
+  std::string text;
   try {
     while (!reader.AtEndOfData()) {
       for (const char kind : kinds) {
         if (kind == 'I') {
           reader.ReadIntegerField();
         } else {
-          reader.ReadTextField();
+          reader.ReadTextField(text);
         }
       }
       ++records;
