@@ -56,10 +56,6 @@ ReadThrough ReadToTheEnd(const std::filesystem::path& folder) {
   return read;
 }
 
-template <typename Record>
-constexpr std::array<std::string_view, kFieldCount<Record>> kFieldNames =
-    std::apply([](auto... field) { return std::array{field.name...}; }, Record::kFields);
-
 // A data file: its name, its records' fields, and the program's read loop
 // over it.
 struct DataFileKind {

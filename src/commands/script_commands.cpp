@@ -122,11 +122,6 @@ class PacedFlush {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// The names of a record kind's fields, in file order.
-template <typename Record>
-constexpr std::array<std::string_view, kFieldCount<Record>> kFieldNames =
-    std::apply([](auto... field) { return std::array{field.name...}; }, Record::kFields);
-
 template <typename Record>
 void PrintRecord(RecordPrinter& printer, const Record& record) {
   std::array<PrintedField, kFieldCount<Record>> fields;

@@ -123,6 +123,11 @@ template <typename Record>
 inline constexpr std::array<FieldForm, kFieldCount<Record>> kFieldForms =
     std::apply([](auto... field) { return std::array{field.kForm...}; }, Record::kFields);
 
+// The names of the record kind's fields, in file order.
+template <typename Record>
+inline constexpr std::array<std::string_view, kFieldCount<Record>> kFieldNames =
+    std::apply([](auto... field) { return std::array{field.name...}; }, Record::kFields);
+
 // The record kind of Record with its texts held as Text.
 template <typename Record, typename Text>
 struct WithTextsAs;
