@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/features.hpp"
 #include "base/fatal.hpp"
 #include "commands/script_commands.hpp"
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "console/screen.hpp"
-#include "cultural/cultural_search.hpp"
-#include "cultural/flower_listing.hpp"
 #include "data/data_files.hpp"
-#include "search/height_search.hpp"
-#include "search/text_search.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/temp_folder.hpp"
@@ -182,21 +179,7 @@ Screenful RunScreen(const TempFolder& folder, const Query& query) {
   for (int i = 0; i < kEnoughEnters; ++i) terminal.Press(kEnter);
   Screenful result;
   try {
-    switch (query.choice) {
-      case 1:
-      case 2:
-      case 3:
-        TextSearch(console, files, query.choice);
-        break;
-      case 4:
-        HeightSearch(console, files);
-        break;
-      case 5:
-        CulturalSearch(console, files);
-        break;
-      default:
-        FlowerListing(console, files);
-    }
+    RunFeature(query.choice, console, files);
   } catch (const FatalError& failure) {
     result.failure = failure.Message();
     terminal.pages.push_back(screen);  // what was shown up to the fault
