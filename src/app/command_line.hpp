@@ -1,5 +1,6 @@
 // What the command line asks of the program: the full-screen program on a
-// data folder, the usage, the version, or a copy of the sample database.
+// data folder, the usage, the version, a copy of the sample database, or a
+// command for scripts.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,6 @@
-// The ways the program ends early. Each is an exception caught only in main.
+// The ways the program ends early: exceptions that unwind to RunProgram, which
+// ends the run with the report, *Break* or at once. The commands for
+// scripts, which run without it, catch FatalError themselves.
 #pragma once
 
 #include <exception>
@@ -20,7 +22,7 @@ struct CodePlace {
   }
 };
 
-// An unhandled failure: main writes the report and ends the program.
+// An unhandled failure: RunProgram writes the report and ends the program.
 class FatalError : public std::exception {
  public:
   FatalError(std::string message, CodePlace where);

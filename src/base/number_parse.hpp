@@ -1,6 +1,6 @@
-// The number notation of an integer answer, shared by PromptInput and the
-// data file reader: an optional sign, digits, an optional decimal point with
-// digits and an optional exponent written with E or D.
+// The number notation of an integer answer, shared by PromptInputInteger and
+// the data file reader: an optional sign, digits, an optional decimal point
+// with digits and an optional exponent written with E or D.
 #pragma once
 
 #include <cstddef>

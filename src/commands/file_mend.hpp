@@ -34,7 +34,8 @@ struct MendOutcome {
 };
 
 // Mends the data file at path, whose records have the given field forms.
-// while_locked is called once the lock is held, before the file is read.
+// while_locked is called once the lock is held, before the file is read:
+// the check passes none; the tests change the file there, under the mend.
 MendOutcome MendDataFile(const std::filesystem::path& path, std::span<const FieldForm> forms,
                          const std::function<void()>& while_locked = {});
 

@@ -1,7 +1,8 @@
 // The line structure of a data file, as the check sees it: the bytes split
 // into lines, each line read by the program's own field reader to tell
 // whether it holds exactly one record, and what follows the last record.
-// The scan streams: it holds the line it is in and nothing more.
+// The scan streams: it holds the line it is in, and of a run of empty lines
+// the places it lists, and nothing more.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The commands for scripts: the searches, the cultural pages and the
 // listing of the menu, answered on standard output with the same records
-// the screens would show, in file order, without a terminal.
+// the screens would show, in file order, without a terminal; and the check
+// of the data files.
 #pragma once
 
 #include <filesystem>
@@ -50,7 +51,8 @@ std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std:
 
 // Runs the command on the data files of the folder: the rows on out as they
 // are found; a fatal failure as one line on err, after the rows before it.
-// The exit status: 0 done, 1 after a failure.
+// The exit status: 0 done, 1 after a failure. check reports and exits as
+// CheckDataFiles does.
 int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
                      std::ostream& out, std::ostream& err);
 

@@ -35,16 +35,15 @@ class Console {
   int CursorRow() const;
   // Writes a whole number through a digit pattern such as "##" or "##,".
   void PutFormatted(std::string_view pattern, long long number);
-  // PromptInput with a text item: the prompt, one edited line, one item.
+  // The prompt, one edited line, one text item; asked again until it holds one.
   std::string PromptInputText(std::string_view prompt);
-  // PromptInput with an integer item.
+  // The same with an integer item.
   std::int16_t PromptInputInteger(std::string_view prompt);
   // The prompt, one edited line, returned exactly as typed.
   std::string ReadLine(std::string_view prompt);
   // "" when no key is waiting, one character, or NUL and a scan code.
   std::string PollKey();
-  // Blocks until a key is waiting, without taking it: what a PollKey loop
-  // waits on instead of spinning.
+  // Blocks until a key is waiting, without taking it.
   void AwaitKey();
   // Blocks for one key: its character, or NUL for a key without one.
   std::uint8_t WaitKey();
@@ -56,8 +55,8 @@ class Console {
   // a key; a Ctrl+C typed meanwhile writes "*Break*" and stops the work.
   void KeepUp();
 
-  // The fatal report, as main writes it after catching a FatalError: a line
-  // end, then the message with its module name and code location.
+  // The fatal report, as RunProgram writes it after catching a FatalError: a
+  // line end, then the message with its module name and code location.
   void WriteFatalReport(std::string_view message, std::string_view location);
   // The end of the program after a fatal report or *Break*: "Hit any key to
   // return to system", a short pause, type-ahead discarded, one key.

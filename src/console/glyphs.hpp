@@ -1,4 +1,5 @@
-// The code page 437 block characters the screens draw their boxes with.
+// The code page 437 block characters the screens draw their boxes, the
+// entry forms' bars and the number field's empty cells with.
 #pragma once
 
 #include <cstdint>

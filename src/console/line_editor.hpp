@@ -1,5 +1,5 @@
-// The line editor of PromptInput and ReadLine: one line typed at the cursor,
-// wrapping at column 80 and scrolling the window like any text.
+// The line editor of ReadLine and so of the prompts: one line typed at the
+// cursor, wrapping at column 80 and scrolling the window like any text.
 #pragma once
 
 #include <array>

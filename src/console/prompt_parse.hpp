@@ -1,5 +1,5 @@
-// How PromptInput reads one item out of an edited line, and when it must ask
-// again.
+// How PromptInputText and PromptInputInteger read one item out of an edited
+// line, and when they must ask again.
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,8 @@ class Screen {
   int WindowBottom() const { return bottom_; }
   CursorShape Cursor() const { return cursor_shape_; }
 
-  // Counts scrolls of the text window; the line editor uses it to follow its line.
+  // Counts scrolls of the text window, so that the line editor's tests can
+  // tell how often a line scrolled it.
   std::uint64_t ScrollCount() const { return scroll_count_; }
 
   // Primitive model operations. Arguments are trusted here: the console checks
