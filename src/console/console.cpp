@@ -119,11 +119,6 @@ std::string Console::PollKey() {
   return std::string(1, static_cast<char>(key->code));
 }
 
-void Console::AwaitKey() {
-  screen_.SetCursorShape(CursorShape::Hidden);
-  terminal_.AwaitKey();
-}
-
 std::uint8_t Console::WaitKey() {
   screen_.SetCursorShape(CursorShape::Hidden);
   const Key key = NextKey(terminal_);

@@ -43,8 +43,6 @@ class Console {
   std::string ReadLine(std::string_view prompt);
   // "" when no key is waiting, one character, or NUL and a scan code.
   std::string PollKey();
-  // Blocks until a key is waiting, without taking it.
-  void AwaitKey();
   // Blocks for one key: its character, or NUL for a key without one.
   std::uint8_t WaitKey();
   // Blocks for one key and gives it whole: its character, or its scan code

@@ -74,14 +74,6 @@ class DataFiles {
       throw;
     }
   }
-  template <typename Visit>
-  void ForEachSortRecord(Visit&& visit) {
-    ForEach<SortRecordView>(visit);
-  }
-  template <typename Visit>
-  void ForEachCulturalRecord(Visit&& visit) {
-    ForEach<CulturalRecordView>(visit);
-  }
 
  private:
   struct OpenFile;

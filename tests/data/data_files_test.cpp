@@ -70,7 +70,7 @@ TEST_P(ReadLoop, HandsOverEveryRecordUpToTheEndOfData) {
   files.OpenForReading(kSortFileName);
   std::size_t records = 0;
   const std::string failure =
-      FailureOf([&] { files.ForEachSortRecord([&](const SortRecordView&) { ++records; }); });
+      FailureOf([&] { files.ForEach<SortRecordView>([&](const SortRecordView&) { ++records; }); });
   EXPECT_EQ(records, GetParam().records);
   EXPECT_EQ(failure, GetParam().failure.empty() ? kDidNotFail : GetParam().failure);
 }
@@ -151,12 +151,12 @@ TEST(FailureNamesTheFile, OfTheFilesButNotOfTheFeature) {
   scratch.Write("bulbs2.dat", kLine + "\r\n");
   EXPECT_EQ(FileOfFailure([&] {
               files.OpenForReading(kSortFileName);
-              files.ForEachSortRecord([](const SortRecordView&) {});
+              files.ForEach<SortRecordView>([](const SortRecordView&) {});
             }),
             "bulbs2.dat");
   EXPECT_EQ(FileOfFailure([&] {
               files.OpenForReading(kSortFileName);
-              files.ForEachSortRecord([](const SortRecordView&) { FatalReport("Overflow"); });
+              files.ForEach<SortRecordView>([](const SortRecordView&) { FatalReport("Overflow"); });
             }),
             "(none)");
   fs::create_directory(scratch.Path() / "bulbs.dat.d");
@@ -262,13 +262,13 @@ TEST_F(OneOpenFile, ReadingOrAppendingInTheWrongModeIsRefused) {
   files_.OpenForReading(kSortFileName);
   EXPECT_EQ(FailureOf([&] { files_.AppendSortRecord({}); }), kAccessErrorMessage);
   files_.OpenForAppending(kSortFileName);
-  EXPECT_EQ(FailureOf([&] { files_.ForEachSortRecord([](const SortRecordView&) {}); }),
+  EXPECT_EQ(FailureOf([&] { files_.ForEach<SortRecordView>([](const SortRecordView&) {}); }),
             kAccessErrorMessage);
 }
 
 TEST_F(OneOpenFile, FileStaysOpenAfterTheLoop) {
   files_.OpenForReading(kSortFileName);
-  files_.ForEachSortRecord([](const SortRecordView&) {});
+  files_.ForEach<SortRecordView>([](const SortRecordView&) {});
   EXPECT_TRUE(files_.AtEndOfData());
 }
 

@@ -136,7 +136,7 @@ TEST_P(BetweenReads, ComesBeforeEveryReadAndCanEndTheScan) {
   std::size_t calls = 0;
   files.CallBetweenReads([&calls] { ++calls; });
   files.OpenForReading(kSortFileName);
-  files.ForEachSortRecord([](const SortRecordView&) {});
+  files.ForEach<SortRecordView>([](const SortRecordView&) {});
   EXPECT_GE(calls, reads);
 
   struct ScanEnded {};
@@ -146,7 +146,7 @@ TEST_P(BetweenReads, ComesBeforeEveryReadAndCanEndTheScan) {
   calls = reads / 2 + 1;
   std::size_t records = 0;
   files.OpenForReading(kSortFileName);
-  EXPECT_THROW(files.ForEachSortRecord([&](const SortRecordView&) { ++records; }), ScanEnded);
+  EXPECT_THROW(files.ForEach<SortRecordView>([&](const SortRecordView&) { ++records; }), ScanEnded);
   EXPECT_LT(records * kFirstLine.size(), GetParam());
 }
 
