@@ -72,7 +72,7 @@ void ReadWholeFile(benchmark::State& state, std::string_view kind, Write write, 
 void BM_ReadSortFile(benchmark::State& state) {
   ReadWholeFile(
       state, "sort", verdant::bench::WriteSortFile,
-      [](verdant::DataFiles& files, auto visit) { files.ForEach<SortRecordView>(visit); },
+      [](verdant::DataFiles& files, auto visit) { files.ForEach<verdant::SortRecordView>(visit); },
       [](const verdant::SortRecordView& record) { benchmark::DoNotOptimize(record.Height); });
 }
 BENCHMARK(BM_ReadSortFile)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
@@ -80,7 +80,9 @@ BENCHMARK(BM_ReadSortFile)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMilli
 void BM_ReadCulturalFile(benchmark::State& state) {
   ReadWholeFile(
       state, "cultural", verdant::bench::WriteCulturalFile,
-      [](verdant::DataFiles& files, auto visit) { files.ForEach<CulturalRecordView>(visit); },
+      [](verdant::DataFiles& files, auto visit) {
+        files.ForEach<verdant::CulturalRecordView>(visit);
+      },
       [](const verdant::CulturalRecordView& record) {
         benchmark::DoNotOptimize(record.CommonName.data());
       });

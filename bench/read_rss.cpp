@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   std::size_t records = 0;
   files.OpenForReading(path.filename().string());
-  files.ForEach<SortRecordView>([&](const verdant::SortRecordView&) { ++records; });
+  files.ForEach<verdant::SortRecordView>([&](const verdant::SortRecordView&) { ++records; });
   files.CloseAllFiles();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const auto bytes = std::filesystem::file_size(path);
