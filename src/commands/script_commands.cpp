@@ -68,13 +68,12 @@ std::optional<std::string> Cp437Text(std::string_view text, TerminalCharset char
   return bytes;
 }
 
-// A whole number written in digits alone, within the bounds a height takes.
-std::optional<int> HeightBound(std::string_view text) {
+// A whole number written in digits alone.
+std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || text.front() == '-' || error != std::errc() ||
-      end != text.data() + text.size() || value < HeightRange::kLowest ||
-      value > HeightRange::kHighest) {
+      end != text.data() + text.size()) {
     return std::nullopt;
   }
   return value;
@@ -84,9 +83,9 @@ std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string
                                                      ScriptCommand command,
                                                      TerminalCharset charset) {
   if (operands.size() == 3 && operands[0] == kHeightSearch) {
-    const auto low = HeightBound(operands[1]);
-    const auto high = HeightBound(operands[2]);
-    if (!low || !high || *low > *high) {
+    const auto low = WholeNumber(operands[1]);
+    const auto high = WholeNumber(operands[2]);
+    if (!low || !high || !HeightRange::Valid(*low, *high)) {
       return std::string("search height needs whole numbers LOW and HIGH from ") +
              std::to_string(HeightRange::kLowest) + " to " + std::to_string(HeightRange::kHighest) +
              ", LOW no greater than HIGH";
