@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/number_format.hpp"
 #include "query/queries.hpp"
 #include "screen_parts/search_window.hpp"
 #include "search/number_field.hpp"
@@ -15,17 +16,11 @@ constexpr int kLowColumn = 35;
 constexpr int kHighColumn = 39;
 constexpr int kHeightDigits = 2;
 
-// A number as the title shows it: a sign position (blank or minus), then the
-// digits.
-std::string NumberText(int value) {
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(value < 0 ? -value : value);
-  return text;
-}
-
 std::string RangeTitle(int low, int high) {
-  return std::string(kSearchTitleStart) + NumberText(low) + " through " + NumberText(high) +
-         " inches";
+  // Each number as PutText shows one: its sign position, its digits and a
+  // blank.
+  return std::string(kSearchTitleStart) + IntegerItemText(low) + "through " +
+         IntegerItemText(high) + "inches";
 }
 
 }  // namespace
