@@ -1,8 +1,10 @@
 #include "commands/script_commands.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "base/fatal.hpp"
@@ -217,8 +219,10 @@ std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std:
   return command;
 }
 
-int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
-                     std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommandOfItsKind(const ScriptCommand& command, const std::filesystem::path& folder,
+                        std::ostream& out, std::ostream& err) {
   switch (command.kind) {
     case ScriptCommand::Kind::kSearchText:
       return PrintMatches(SortTextQuery(command.field, command.text), command, folder, out, err);
@@ -231,6 +235,19 @@ int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& 
     case ScriptCommand::Kind::kCheck:
       return CheckDataFiles(folder, command.fix, out, err);
   }
+  return kExitFatal;
+}
+
+}  // namespace
+
+// Output that could not be written (a full disk, a closed descriptor) is a
+// failure of the command, never a success with rows missing.
+int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
+                     std::ostream& out, std::ostream& err) {
+  const int status = RunCommandOfItsKind(command, folder, out, err);
+  out.flush();
+  if (out) return status;
+  err << "verdant: cannot write standard output\n";
   return kExitFatal;
 }
 

@@ -159,6 +159,16 @@ class ScriptCommandsTest(unittest.TestCase):
         refused = self.run_verdant("search", "name", "\u4e00")
         self.assertEqual(refused.returncode, EXIT_USAGE)
 
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        for arguments in (("search", "name", "lily"), ("list",), ("check",)):
+            with self.subTest(arguments), open("/dev/full", "wb") as full:
+                done = subprocess.run(
+                    [str(BINARY), "-C", str(SAMPLE), *arguments],
+                    stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE, timeout=30,
+                )
+                self.assertEqual(done.returncode, EXIT_FATAL)
+                self.assertEqual(done.stderr, b"verdant: cannot write standard output\n")
+
     def test_a_reader_that_goes_away_ends_the_program_quietly(self):
         # As head does: the rows come at once, and a full pipe whose reader
         # has gone neither holds the program up nor makes it complain.
