@@ -165,18 +165,20 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
   RecordPrinter printer(out, command.format, kFieldNames<typename Query::Record>);
   DataFiles files(folder);
   files.CallBetweenReads(PacedFlush(out));
-  // The record being read; none until the file is open.
-  std::optional<FailedRecord> reading;
+  bool opened = false;
+  long long records_read = 0;
   try {
     files.OpenForReading(FileOf<Query>());
-    reading = FailedRecord{1, 0};
+    opened = true;
     files.ForEach<typename Query::Record>([&](const typename Query::Record& record) {
+      ++records_read;
       if (query.Matches(record)) PrintRecord(printer, record);
-      reading = FailedRecord{reading->number + 1, files.ReadOffset()};
     });
   } catch (const FatalError& failure) {
     out.flush();
-    err << FailureLine(failure, reading) << "\n";
+    std::optional<FailedRecord> failed;
+    if (opened) failed = FailedRecord{records_read + 1, files.RecordStart()};
+    err << FailureLine(failure, failed) << "\n";
     return kExitFatal;
   }
   printer.Finish();

@@ -225,8 +225,6 @@ bool DataFiles::AtEndOfData() {
 
 bool DataFiles::ReaderAtEndOfData() { return Reader().AtEndOfData(); }
 
-std::uint64_t DataFiles::ReadOffset() { return Reader().Offset(); }
-
 void DataFiles::NameTheOpenFile(FatalError& failure) const {
   if (failure.File().empty()) failure.SetFile(OpenPath().filename().string());
 }
@@ -236,7 +234,9 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
   static constexpr auto& kForms = kFieldForms<View>;
   std::array<std::string_view, FieldsOfForm(kForms, FieldForm::kText)> texts;
   std::array<std::int16_t, FieldsOfForm(kForms, FieldForm::kInteger)> integers;
-  if (Reader().ReadInPlace(kForms, texts.data(), integers.data())) {
+  LineReader& reader = Reader();
+  record_start_ = reader.Offset();
+  if (reader.ReadInPlace(kForms, texts.data(), integers.data())) {
     const std::string_view* text = texts.data();
     const std::int16_t* integer = integers.data();
     ForEachField(record, [&](auto field, auto& value) {
@@ -248,7 +248,7 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
     });
     return;
   }
-  ReadFields(Reader(), storage);
+  ReadFields(reader, storage);
   record = ViewOf(storage);
 }
 

@@ -40,9 +40,10 @@ class DataFiles {
   void CheckCanAppend(std::string_view name);
 
   bool AtEndOfData();
-  // Where in the file open for reading the next record starts: from a read
-  // loop's visit, the end of the record visited.
-  std::uint64_t ReadOffset();
+  // Where in the file open for reading the record the read loop began last
+  // starts: during a visit the visited one's, after a failed read the one
+  // that failed.
+  std::uint64_t RecordStart() const { return record_start_; }
 
   // Appends the record's line, of either kind, to the file open for
   // appending, or to the one that has taken its name since it was opened.
@@ -91,6 +92,7 @@ class DataFiles {
   std::filesystem::path folder_;
   std::function<void()> between_reads_;
   std::unique_ptr<OpenFile> open_;
+  std::uint64_t record_start_ = 0;
 };
 
 }  // namespace verdant
