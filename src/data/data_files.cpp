@@ -181,23 +181,18 @@ void DataFiles::CloseDataFile() {
             });
 }
 
-void DataFiles::OpenForReading(std::string_view name) {
-  CloseDataFile();
-  const std::filesystem::path path = folder_ / name;
-  WorkingOn([&] { return path; },
-            [&] {
-              open_ = std::make_unique<OpenFile>(OpenRegularFile(path, O_RDONLY),
-                                                 FileMode::kReading, path, between_reads_);
-            });
-}
+void DataFiles::OpenForReading(std::string_view name) { Open(name, O_RDONLY); }
 
-void DataFiles::OpenForAppending(std::string_view name) {
+void DataFiles::OpenForAppending(std::string_view name) { Open(name, kAppendingFlags); }
+
+void DataFiles::Open(std::string_view name, int flags) {
   CloseDataFile();
   const std::filesystem::path path = folder_ / name;
+  const FileMode mode = flags == O_RDONLY ? FileMode::kReading : FileMode::kAppending;
   WorkingOn([&] { return path; },
             [&] {
-              open_ = std::make_unique<OpenFile>(OpenRegularFile(path, kAppendingFlags),
-                                                 FileMode::kAppending, path);
+              open_ = std::make_unique<OpenFile>(OpenRegularFile(path, flags), mode, path,
+                                                 between_reads_);
             });
 }
 

@@ -78,6 +78,8 @@ class DataFiles {
 
  private:
   struct OpenFile;
+  // Opens for reading with O_RDONLY, else for appending.
+  void Open(std::string_view name, int flags);
   LineReader& Reader();
   std::filesystem::path OpenPath() const;
   bool ReaderAtEndOfData();
