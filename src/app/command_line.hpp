@@ -9,12 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/exit_status.hpp"
 #include "commands/script_commands.hpp"
 
 namespace verdant {
-
-// Exit status of a usage error, as grep, diff and ls give.
-inline constexpr int kExitUsage = 2;
 
 struct Invocation {
   enum class Action { kRun, kHelp, kVersion, kInit, kCommand };

@@ -18,6 +18,7 @@
 #include "app/fatal_line.hpp"
 #include "app/main_loop.hpp"
 #include "app/sample_database.hpp"
+#include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "commands/script_commands.hpp"
 #include "console/console.hpp"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitNotATerminal = 2;
+// A terminal it cannot drive is refused as a usage error is.
+constexpr int kExitNotATerminal = verdant::kExitUsage;
 
 // The full-screen program; the line about a fatal report goes to standard
 // error only once the terminal is the shell's again.
@@ -123,10 +124,10 @@ int main(int argc, char** argv) {
   switch (invocation.action) {
     case verdant::Invocation::Action::kHelp:
       std::cout << verdant::UsageText();
-      return kExitDone;
+      return verdant::kExitDone;
     case verdant::Invocation::Action::kVersion:
       std::cout << verdant::VersionLine() << "\n";
-      return kExitDone;
+      return verdant::kExitDone;
     case verdant::Invocation::Action::kInit:
       return Init(invocation.init_folder, argv[0]);
     case verdant::Invocation::Action::kCommand:

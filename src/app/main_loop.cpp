@@ -46,7 +46,7 @@ void RunMainLoop(Console& console, DataFiles& files) {
 int RunProgram(Console& console, DataFiles& files, std::optional<FatalError>* failure) {
   try {
     RunMainLoop(console, files);
-    return kExitQuit;
+    return kExitDone;
   } catch (const FatalError& fatal) {
     return EndWithReport(console, fatal, failure);
   } catch (const std::bad_alloc&) {

@@ -3,16 +3,12 @@
 
 #include <optional>
 
+#include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "console/console.hpp"
 #include "data/data_files.hpp"
 
 namespace verdant {
-
-// Process exit statuses.
-inline constexpr int kExitQuit = 0;
-inline constexpr int kExitFatal = 1;
-inline constexpr int kExitBreak = 130;
 
 // Redraws the main screen and runs the chosen feature, again and again, until
 // "Quit to DOS" has drawn the closing screen and closed the files.

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/command_line.hpp"
+#include "base/exit_status.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
@@ -21,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array kDataFileNames = {kCulturalFileName, kSortFileName};
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
 constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
 
 bool HoldsTheSample(const fs::path& folder) {
@@ -81,14 +80,14 @@ int CopySampleInto(const fs::path& sample, const fs::path& folder, std::ostream&
   if (error) {
     err << "verdant: cannot create the folder " << folder.string() << ": " << error.message()
         << "\n";
-    return kExitFailed;
+    return kExitFatal;
   }
   const fs::path where = WholeFolder(folder);
   for (const std::string_view name : kDataFileNames) {
     const std::optional<std::string> contents = Contents(sample / name);
     if (!contents) {
       err << "verdant: cannot read the sample " << (sample / name).string() << "\n";
-      return kExitFailed;
+      return kExitFatal;
     }
     const int failure = WriteNewFile(folder / name, *contents);
     if (failure == EEXIST) {
@@ -96,7 +95,7 @@ int CopySampleInto(const fs::path& sample, const fs::path& folder, std::ostream&
     } else if (failure != 0) {
       err << "verdant: cannot write " << (where / name).string() << ": " << std::strerror(failure)
           << "\n";
-      return kExitFailed;
+      return kExitFatal;
     } else {
       out << "copied " << name << " into " << where.string() << "\n";
     }

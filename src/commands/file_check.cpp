@@ -18,6 +18,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "commands/file_mend.hpp"
 #include "commands/line_scan.hpp"
@@ -30,8 +31,9 @@
 namespace verdant {
 namespace {
 
-constexpr int kExitClean = 0;
-constexpr int kExitReported = 1;
+// What check's statuses mean: the files read cleanly, or something is reported.
+constexpr int kExitClean = kExitDone;
+constexpr int kExitReported = kExitFatal;
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 
 // How far the program's own read loop gets through a file: the records it

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "commands/file_check.hpp"
 #include "commands/named.hpp"
@@ -25,9 +26,6 @@ constexpr std::string_view kHeightSearch = "height";
 constexpr std::string_view kNoCp437Byte = "the TEXT holds a character that code page 437 has not";
 constexpr std::string_view kSearchUsage =
     "search needs name, uses or light and a TEXT, or height LOW HIGH";
-
-constexpr int kExitDone = 0;
-constexpr int kExitFatal = 1;
 
 // Rows found during a long scan reach a pipe at this pace at the latest.
 constexpr std::chrono::milliseconds kFlushInterval{50};

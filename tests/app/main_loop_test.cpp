@@ -17,12 +17,12 @@ class MainLoop : public FeatureTest {
 
 TEST_F(MainLoop, QuitByDigitAndByBarGiveTheSameClosingScreenAndStatusZero) {
   terminal.Type("8");
-  EXPECT_EQ(Run(), kExitQuit);
+  EXPECT_EQ(Run(), kExitDone);
   const Screen& by_digit = screen;
   ConsoleFixture by_bar;
   by_bar.terminal.Press(Key::Scan(scan::kUp)).Type("\r");
   DataFiles files_again(folder.Path());
-  EXPECT_EQ(RunProgram(by_bar.console, files_again), kExitQuit);
+  EXPECT_EQ(RunProgram(by_bar.console, files_again), kExitDone);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(RowText(by_bar.screen, row), RowText(by_digit, row)) << "row " << row;
     EXPECT_TRUE(ColorsAre(by_bar.screen, row, 1, 80, {kBrightWhite, kRed}));

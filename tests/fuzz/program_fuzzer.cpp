@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataFiles files(Folder().Path());
     try {
       const int status = RunProgram(console, files);
-      if (status != kExitQuit && status != kExitBreak)
+      if (status != kExitDone && status != kExitBreak)
         Fail("exit status " + std::to_string(status));
     } catch (const ScriptExhausted&) {
       // The keys ran out: the program stops wherever it was waiting.

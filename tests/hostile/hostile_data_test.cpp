@@ -124,7 +124,7 @@ TEST_P(HostileFields, ShowAsGlyphsOnEveryScreenAndNeverReachTheTerminal) {
     ProgramRun run;
     EXPECT_EQ(run.Run(folder_.Path(), std::string(field_screen.keys_to_screen) +
                                           std::string(field_screen.keys_after)),
-              kExitQuit);
+              kExitDone);
     const std::size_t key = field_screen.keys_to_screen.size();
     const Screen& shown = run.terminal.ScreenAtKey(key);
     EXPECT_NE(RowShowing(shown, text.Glyphs()), 0) << "the glyphs are not on the screen";
@@ -148,7 +148,7 @@ TEST(HostileControlCodes, StayOnTheMemoryScreen) {
   folder.Write(kCulturalFileName, CulturalFileOf(controls));
   folder.Write(kSortFileName, SortFileOf(controls));
   ProgramRun run;
-  EXPECT_EQ(run.Run(folder.Path(), "5hostile\r\r\r6y\r\r1hostile\r\r8"), kExitQuit);
+  EXPECT_EQ(run.Run(folder.Path(), "5hostile\r\r\r6y\r\r1hostile\r\r8"), kExitDone);
   ExpectOnlyWhatTheRendererSends(run.terminal.Stream());
   EXPECT_GT(run.terminal.Bells(), 0);
 }
