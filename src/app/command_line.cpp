@@ -43,10 +43,10 @@ constexpr std::string_view kUsage =
     "                       the program would stop or misread a line\n"
     "\n"
     "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
-    "report; 2 for a usage error, a data folder that cannot be used, or when\n"
-    "standard input and output are not a terminal it can drive (TERM=dumb);\n"
-    "129 when the terminal went away; 130 after Ctrl+C; 128+N when ended by\n"
-    "signal N.\n";
+    "report, a command that failed, or anything check reports; 2 for a usage\n"
+    "error, a data folder that cannot be used, or when standard input and\n"
+    "output are not a terminal it can drive (TERM=dumb); 129 when the terminal\n"
+    "went away; 130 after Ctrl+C; 128+N when ended by signal N.\n";
 
 // The leading colon: a missing folder is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hVC:";

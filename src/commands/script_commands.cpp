@@ -1,17 +1,15 @@
 #include "commands/script_commands.hpp"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "commands/file_check.hpp"
 #include "commands/named.hpp"
-#include "console/cp437.hpp"
+#include "console/key_decoder.hpp"
 #include "data/data_files.hpp"
 
 namespace verdant {
@@ -30,41 +28,24 @@ constexpr std::string_view kSearchUsage =
 // Rows found during a long scan reach a pipe at this pace at the latest.
 constexpr std::chrono::milliseconds kFlushInterval{50};
 
-// One UTF-8 character from the front of text, or none for a broken one.
-std::optional<char32_t> TakeUtf8(std::string_view& text) {
-  const auto lead = static_cast<std::uint8_t>(text.front());
-  const std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 0;
-  if (length == 0 || length > text.size() || lead >= 0xF8) return std::nullopt;
-  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(length);
-  return code_point;
-}
-
-// The text as it would be typed into a prompt: each character as its code
-// page 437 byte, or none when a character has none.
+// The text as it would be typed into a prompt, read by the terminal's own
+// key decoder in the locale's character set: each character as its code
+// page 437 byte; none when a character has no such byte or would act as a
+// key (a control, an escape sequence) instead of typing.
 std::optional<std::string> Cp437Text(std::string_view text, TerminalCharset charset) {
+  KeyDecoder decoder(charset);
   std::string bytes;
   while (!text.empty()) {
-    std::optional<std::uint8_t> byte;
-    if (charset == TerminalCharset::Utf8) {
-      if (const auto code_point = TakeUtf8(text)) byte = cp437::FromUnicode(*code_point);
-    } else {
-      const auto typed = static_cast<std::uint8_t>(text.front());
-      text.remove_prefix(1);
-      byte = typed < 0x80 ? cp437::FromUnicode(typed) : TypedHighByte(charset, typed);
+    const std::string_view chunk = text.substr(0, decoder.Room());
+    text.remove_prefix(chunk.size());
+    decoder.Feed(chunk);
+    if (text.empty()) decoder.Timeout();  // the end of the text ends what it started
+    while (const auto key = decoder.Next()) {
+      if (key->extended || key->code < ' ') return std::nullopt;
+      bytes.push_back(static_cast<char>(key->code));
     }
-    if (!byte) return std::nullopt;
-    bytes.push_back(static_cast<char>(*byte));
   }
+  if (decoder.TakeBells() != 0) return std::nullopt;
   return bytes;
 }
 
