@@ -121,7 +121,7 @@ void PrintRecord(RecordPrinter& printer, const Record& record) {
 // Where a read loop failed: the record it was reading, from 1, and the
 // byte of the file that record starts at.
 struct FailedRecord {
-  long long number;
+  std::uint64_t number;
   std::uint64_t start;
 };
 
@@ -145,18 +145,15 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
   DataFiles files(folder);
   files.CallBetweenReads(PacedFlush(out));
   bool opened = false;
-  long long records_read = 0;
   try {
     files.OpenForReading(FileOf<Query>());
     opened = true;
-    files.ForEach<typename Query::Record>([&](const typename Query::Record& record) {
-      ++records_read;
-      if (query.Matches(record)) PrintRecord(printer, record);
-    });
+    ForEachMatch(files, query,
+                 [&](const typename Query::Record& record) { PrintRecord(printer, record); });
   } catch (const FatalError& failure) {
     out.flush();
     std::optional<FailedRecord> failed;
-    if (opened) failed = FailedRecord{records_read + 1, files.RecordStart()};
+    if (opened) failed = FailedRecord{files.RecordNumber(), files.RecordStart()};
     err << FailureLine(failure, failed) << "\n";
     return kExitFatal;
   }

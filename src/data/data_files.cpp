@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "base/fatal.hpp"
@@ -116,10 +117,6 @@ void ReadFields(LineReader& reader, Record& record) {
   ForEachField(record, [&](auto, auto& value) { ReadField(reader, value); });
 }
 
-constexpr std::size_t FieldsOfForm(std::span<const FieldForm> forms, FieldForm form) {
-  return static_cast<std::size_t>(std::ranges::count(forms, form));
-}
-
 // The record's fields as the line writer takes them, viewing its texts.
 template <typename Record>
 auto LineFieldsOf(const Record& record) {
@@ -156,7 +153,8 @@ struct DataFiles::OpenFile {
   std::optional<LineReader> reader;
 };
 
-DataFiles::DataFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+DataFiles::DataFiles(std::filesystem::path folder, ChunkScanTuning chunk_scan)
+    : folder_(std::move(folder)), chunk_scan_tuning_(chunk_scan) {}
 
 void DataFiles::CallBetweenReads(std::function<void()> between_reads) {
   between_reads_ = std::move(between_reads);
@@ -194,6 +192,10 @@ void DataFiles::Open(std::string_view name, int flags) {
               open_ = std::make_unique<OpenFile>(OpenRegularFile(path, flags), mode, path,
                                                  between_reads_);
             });
+  record_start_ = 0;
+  record_number_ = 0;
+  chunk_scan_possible_ =
+      mode == FileMode::kReading && ChunkScan::WorkersFor(chunk_scan_tuning_) > 0;
 }
 
 // An existing file is opened as for appending but without creating, and
@@ -226,21 +228,13 @@ void DataFiles::NameTheOpenFile(FatalError& failure) const {
 
 template <typename View>
 void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
-  static constexpr auto& kForms = kFieldForms<View>;
-  std::array<std::string_view, FieldsOfForm(kForms, FieldForm::kText)> texts;
-  std::array<std::int16_t, FieldsOfForm(kForms, FieldForm::kInteger)> integers;
+  InPlaceFields<View> fields;
   LineReader& reader = Reader();
   record_start_ = reader.Offset();
-  if (reader.ReadInPlace(kForms, texts.data(), integers.data())) {
-    const std::string_view* text = texts.data();
-    const std::int16_t* integer = integers.data();
-    ForEachField(record, [&](auto field, auto& value) {
-      if constexpr (field.kForm == FieldForm::kInteger) {
-        value = *integer++;
-      } else {
-        value = *text++;
-      }
-    });
+  ++record_number_;
+  if (reader.ReadInPlace(InPlaceFields<View>::kForms, fields.texts.data(),
+                         fields.integers.data())) {
+    fields.Into(record);
     return;
   }
   ReadFields(reader, storage);
@@ -267,6 +261,25 @@ template void DataFiles::ReadRecord(SortRecordView&, SortRecord&);
 template void DataFiles::ReadRecord(CulturalRecordView&, CulturalRecord&);
 template void DataFiles::Append(const SortRecord&);
 template void DataFiles::Append(const CulturalRecord&);
+
+bool DataFiles::ChunkScanDue() { return Reader().AtHandOverPoint(); }
+
+std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan) {
+  chunk_scan_possible_ = false;  // once a file
+  struct stat status {};
+  if (::fstat(open_->fd, &status) != 0) return nullptr;
+  try {
+    return std::make_unique<ChunkScan>(open_->fd, ReaderOffset(),
+                                       static_cast<std::uint64_t>(status.st_size),
+                                       chunk_scan_tuning_, std::move(scan), between_reads_);
+  } catch (const std::system_error&) {
+    return nullptr;  // read by the reader and its read-ahead, as a small machine reads it
+  }
+}
+
+std::uint64_t DataFiles::ReaderOffset() const { return open_->reader->Offset(); }
+
+void DataFiles::RestartReaderAt(std::uint64_t offset) { Reader().RestartAt(offset); }
 
 // No file open: a failure then names none.
 std::filesystem::path DataFiles::OpenPath() const {

@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/fatal.hpp"
+#include "data/chunk_scan.hpp"
+#include "data/record_in_place.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
@@ -21,7 +24,7 @@ class DataFiles {
  public:
   // The files are looked for in this folder: the program's data folder, by
   // default the current one.
-  explicit DataFiles(std::filesystem::path folder = ".");
+  explicit DataFiles(std::filesystem::path folder = ".", ChunkScanTuning chunk_scan = {});
   ~DataFiles();
   DataFiles(const DataFiles&) = delete;
   DataFiles& operator=(const DataFiles&) = delete;
@@ -44,6 +47,8 @@ class DataFiles {
   // starts: during a visit the visited one's, after a failed read the one
   // that failed.
   std::uint64_t RecordStart() const { return record_start_; }
+  // And its number in the file, from 1.
+  std::uint64_t RecordNumber() const { return record_number_; }
 
   // Appends the record's line, of either kind, to the file open for
   // appending, or to the one that has taken its name since it was opened.
@@ -60,15 +65,39 @@ class DataFiles {
   // the loop costs nothing more while nothing fails.
   template <typename View, typename Visit>
   void ForEach(Visit&& visit) {
+    ForEachMatching<View>([](const View&) { return true; }, std::forward<Visit>(visit), false);
+  }
+
+  // The read loop of a search: as ForEach, but hands to visit only the
+  // records that matches takes. A large file is read and matched in chunks
+  // by several threads at once where there are cores for them, so matches
+  // must be safe to call from several threads at once and must not throw.
+  template <typename View, typename Matches, typename Visit>
+  void ForEachMatching(const Matches& matches, Visit&& visit, bool in_chunks = true) {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
+    const auto visit_found = [&](const View& found) {
+      visiting = true;
+      visit(found);
+      visiting = false;
+    };
+    const auto read_next = [&] {
+      ReadRecord(record, storage);
+      if (matches(static_cast<const View&>(record))) visit_found(record);
+    };
     try {
       while (!ReaderAtEndOfData()) {
-        ReadRecord(record, storage);
-        visiting = true;
-        visit(static_cast<const View&>(record));
-        visiting = false;
+        if (in_chunks && chunk_scan_possible_ && ChunkScanDue()) {
+          if (const auto scan =
+                  StartChunkScan([&matches](const ChunkBytes& bytes, ChunkFindings& findings) {
+                    ScanChunkRecords<View>(bytes, matches, findings);
+                  })) {
+            TakeChunks<View>(*scan, read_next, visit_found);
+          }
+          continue;
+        }
+        read_next();
       }
     } catch (FatalError& failure) {
       if (!visiting) NameTheOpenFile(failure);
@@ -91,10 +120,53 @@ class DataFiles {
   void ReadRecord(View& record, OwnedRecord<View>& storage);
   int AppendingDescriptor();
 
+  bool ChunkScanDue();
+  // The scan of the rest of the open file in chunks; empty when no thread
+  // can be started for it, the file then read as before.
+  std::unique_ptr<ChunkScan> StartChunkScan(ChunkScan::Scan scan);
+  std::uint64_t ReaderOffset() const;
+  void RestartReaderAt(std::uint64_t offset);
+
+  // Takes the records of the chunks the scan hands back, in file order, as
+  // long as each chunk begins where the records taken so far end; the
+  // records between are read by read_next.
+  template <typename View, typename ReadNext, typename VisitFound>
+  void TakeChunks(ChunkScan& scan, ReadNext& read_next, VisitFound& visit_found) {
+    std::uint64_t taken_to = ReaderOffset();
+    ChunkScan::Segment segment;
+    while (scan.Next(segment)) {
+      if (!segment.found_start) continue;
+      if (taken_to < segment.start) {
+        if (ReaderOffset() != taken_to) RestartReaderAt(taken_to);
+        while (ReaderOffset() < segment.start) {
+          if (ReaderAtEndOfData()) return;
+          read_next();
+        }
+        taken_to = ReaderOffset();
+      }
+      if (taken_to != segment.start) continue;  // it began inside a record
+      const std::uint64_t records_before = record_number_;
+      for (const ChunkFindings::Found& found : segment.found) {
+        const char* next = segment.start_bytes + found.offset;
+        View record;
+        ReadRecordInPlace(next, segment.start_bytes + (segment.end - segment.start), record);
+        record_start_ = segment.start + found.offset;
+        record_number_ = records_before + found.number + 1;
+        visit_found(record);
+      }
+      record_number_ = records_before + segment.records;
+      taken_to = segment.end;
+    }
+    if (ReaderOffset() != taken_to) RestartReaderAt(taken_to);
+  }
+
   std::filesystem::path folder_;
   std::function<void()> between_reads_;
   std::unique_ptr<OpenFile> open_;
+  ChunkScanTuning chunk_scan_tuning_;
+  bool chunk_scan_possible_ = false;  // a large file open for reading, and cores for it
   std::uint64_t record_start_ = 0;
+  std::uint64_t record_number_ = 0;
 };
 
 }  // namespace verdant

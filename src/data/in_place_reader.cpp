@@ -1,5 +1,7 @@
 #include "data/in_place_reader.hpp"
 
+#include <cstring>
+
 #include "base/byte_kernels.hpp"
 #include "data/line_format.hpp"
 
@@ -72,6 +74,17 @@ InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
   }
   next_field = next;
   return InPlaceResult::kRead;
+}
+
+const char* FindLikelyRecordStart(const char* from, const char* end) {
+  // Line feeds are rarer than quotes: each one found is a line's end.
+  for (const char* line_feed = from - 1; line_feed + 1 < end; ++line_feed) {
+    line_feed = static_cast<const char*>(
+        std::memchr(line_feed, kLineFeed, static_cast<std::size_t>(end - 1 - line_feed)));
+    if (line_feed == nullptr) break;
+    if (line_feed[-1] == kCarriageReturn && line_feed[1] == kQuote) return line_feed + 1;
+  }
+  return end;
 }
 
 }  // namespace verdant

@@ -37,4 +37,12 @@ InPlaceResult ReadFieldsInPlace(const char*& next, const char* end,
                                 std::span<const FieldForm> forms, std::string_view* texts,
                                 std::int16_t* integers);
 
+// Where a record seems to begin, found without reading from the file's
+// start: the first quote from `from` on, before end, that follows a CR LF,
+// as a record in its usual form begins after the one before it ends; end if
+// there is none. A quoted text may hold the same bytes, so a place found is
+// a guess until the records before it are read up to it. The two bytes
+// before from are read too.
+const char* FindLikelyRecordStart(const char* from, const char* end);
+
 }  // namespace verdant

@@ -49,6 +49,15 @@ class LineReader {
   // the start of what the reader was given.
   std::uint64_t Offset() const { return source_.Offset(window_); }
 
+  // True at the point where the rest of a large file may be read by
+  // helpers instead: once its first stretches are read, before a thread
+  // reads it ahead.
+  bool AtHandOverPoint() const { return source_.AtHandOverPoint(); }
+
+  // Goes on reading at offset, a place in the file counted as Offset
+  // counts, by the reader's own reads. Not after the end of the data.
+  void RestartAt(std::uint64_t offset) { source_.RestartAt(window_, offset); }
+
   // The next field as a text, into value, reusing its storage.
   void ReadTextField(std::string& value);
 

@@ -4,42 +4,18 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <utility>
 
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
+#include "data/thread_signals.hpp"
 
 namespace verdant {
 namespace {
 
-// The signals a fault raises in the thread that caused it. They stay open
-// to the reading thread, so that a crash there still reaches the handler
-// that restores the terminal; every other signal goes to the main thread,
-// where the program waits for them.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
 // How often a reader kept waiting for a stretch looks up from the wait.
 constexpr std::chrono::milliseconds kWaitingInterval{20};
-
-// Blocks the signals meant for the main thread while a thread is started,
-// so that the new thread inherits the block, and unblocks them afterwards.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigfillset(&blocked);
-    for (const int signal_number : kFaultSignals) sigdelset(&blocked, signal_number);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_{};
-};
 
 }  // namespace
 
@@ -53,7 +29,7 @@ ReadAhead::ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, s
     // Zeroed: the padding may be looked at, never used.
     slot.bytes = std::make_unique<char[]>(carry_room + stretch_size + padding);
   }
-  const SignalsBlocked blocked;
+  const MainThreadSignalsBlocked blocked;
   thread_ = std::thread(&ReadAhead::ReadFile, this);
 }
 

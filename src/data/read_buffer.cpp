@@ -88,6 +88,15 @@ bool ReadBuffer::RefillBehindUnread(Window& window) {
   return count > 0;
 }
 
+void ReadBuffer::RestartAt(Window& window, std::uint64_t offset) {
+  read_ahead_.reset();
+  read_ahead_later_ = false;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ReportFileError(errno);
+  window = Window{};
+  end_offset_ = offset;
+  source_exhausted_ = false;
+}
+
 // The bytes given instead of a file make the first window, and the last:
 // before it the window is empty, so nothing unread is left behind.
 bool ReadBuffer::TakeGivenBytes(Window& window) {

@@ -74,6 +74,18 @@ class ReadBuffer {
   // is; the window then holds the same unread bytes, perhaps moved.
   bool RefillBehindUnread(Window& window);
 
+  // True once a large file's first stretches have been read by the reader
+  // itself and nothing reads the file ahead yet: the point at which the
+  // rest of the file may be handed to helpers instead.
+  bool AtHandOverPoint() const {
+    return read_ahead_later_ && own_reads_ >= kOwnReadsBeforeReadAhead;
+  }
+
+  // Drops the window and goes on reading the file from offset, a place in
+  // it counted as Offset counts, by the reader's own reads alone. Not after
+  // the end of the data.
+  void RestartAt(Window& window, std::uint64_t offset);
+
   // Where in the file the window's next byte is, counted from its start.
   std::uint64_t Offset(const Window& window) const {
     return end_offset_ - static_cast<std::uint64_t>(window.end - window.next);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/search_key.hpp"
 #include "data/data_files.hpp"
@@ -71,12 +72,14 @@ constexpr std::string_view FileOf() {
   return Query::Record::kFileName;
 }
 
-// Hands every record of the open file that the query matches to visit.
+// Hands every record of the open file that the query matches to visit, in
+// file order. A query's Matches is const and throws nothing: a large file
+// is matched on several threads at once.
 template <typename Query, typename Visit>
 void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
-  files.ForEach<typename Query::Record>([&](const typename Query::Record& record) {
-    if (query.Matches(record)) visit(record);
-  });
+  files.ForEachMatching<typename Query::Record>(
+      [&query](const typename Query::Record& record) { return query.Matches(record); },
+      std::forward<Visit>(visit));
 }
 
 }  // namespace verdant
