@@ -43,7 +43,7 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
     : fd_(fd),
       begin_(begin),
       end_(std::max(begin, end)),
-      chunk_size_(tuning.chunk_size),
+      chunk_size_(std::max<std::size_t>(tuning.chunk_size, 1)),
       record_room_(tuning.record_room),
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
       scan_(std::move(scan)),

@@ -131,10 +131,11 @@ auto LineFieldsOf(const Record& record) {
 
 struct DataFiles::OpenFile {
   OpenFile(int descriptor, FileMode file_mode, std::filesystem::path file_path,
+           std::size_t buffer_size = kReadBufferSize,
            const std::function<void()>& between_reads = {})
       : fd(descriptor), mode(file_mode), path(std::move(file_path)) {
     if (mode == FileMode::kReading) {
-      reader.emplace(fd, kReadBufferSize, LineReader::ReadAheadUse::kForLargeFiles, between_reads);
+      reader.emplace(fd, buffer_size, LineReader::ReadAheadUse::kForLargeFiles, between_reads);
     }
   }
 
@@ -153,8 +154,8 @@ struct DataFiles::OpenFile {
   std::optional<LineReader> reader;
 };
 
-DataFiles::DataFiles(std::filesystem::path folder, ChunkScanTuning chunk_scan)
-    : folder_(std::move(folder)), chunk_scan_tuning_(chunk_scan) {}
+DataFiles::DataFiles(std::filesystem::path folder, ReadTuning tuning)
+    : folder_(std::move(folder)), tuning_(tuning) {}
 
 void DataFiles::CallBetweenReads(std::function<void()> between_reads) {
   between_reads_ = std::move(between_reads);
@@ -190,12 +191,12 @@ void DataFiles::Open(std::string_view name, int flags) {
   WorkingOn([&] { return path; },
             [&] {
               open_ = std::make_unique<OpenFile>(OpenRegularFile(path, flags), mode, path,
-                                                 between_reads_);
+                                                 tuning_.buffer_size, between_reads_);
             });
   record_start_ = 0;
   record_number_ = 0;
   chunk_scan_possible_ =
-      mode == FileMode::kReading && ChunkScan::WorkersFor(chunk_scan_tuning_) > 0;
+      mode == FileMode::kReading && ChunkScan::WorkersFor(tuning_.chunk_scan) > 0;
 }
 
 // An existing file is opened as for appending but without creating, and
@@ -271,7 +272,7 @@ std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan) {
   try {
     return std::make_unique<ChunkScan>(open_->fd, ReaderOffset(),
                                        static_cast<std::uint64_t>(status.st_size),
-                                       chunk_scan_tuning_, std::move(scan), between_reads_);
+                                       tuning_.chunk_scan, std::move(scan), between_reads_);
   } catch (const std::system_error&) {
     return nullptr;  // read by the reader and its read-ahead, as a small machine reads it
   }

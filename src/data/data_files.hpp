@@ -13,6 +13,7 @@
 
 #include "base/fatal.hpp"
 #include "data/chunk_scan.hpp"
+#include "data/read_buffer.hpp"
 #include "data/record_in_place.hpp"
 #include "data/records.hpp"
 
@@ -20,11 +21,18 @@ namespace verdant {
 
 class LineReader;
 
+// How the files are read. Tests make the buffer and the chunks tiny, to put
+// every byte of a file at their boundaries.
+struct ReadTuning {
+  std::size_t buffer_size = kReadBufferSize;
+  ChunkScanTuning chunk_scan;
+};
+
 class DataFiles {
  public:
   // The files are looked for in this folder: the program's data folder, by
   // default the current one.
-  explicit DataFiles(std::filesystem::path folder = ".", ChunkScanTuning chunk_scan = {});
+  explicit DataFiles(std::filesystem::path folder = ".", ReadTuning tuning = {});
   ~DataFiles();
   DataFiles(const DataFiles&) = delete;
   DataFiles& operator=(const DataFiles&) = delete;
@@ -163,7 +171,7 @@ class DataFiles {
   std::filesystem::path folder_;
   std::function<void()> between_reads_;
   std::unique_ptr<OpenFile> open_;
-  ChunkScanTuning chunk_scan_tuning_;
+  ReadTuning tuning_;
   bool chunk_scan_possible_ = false;  // a large file open for reading, and cores for it
   std::uint64_t record_start_ = 0;
   std::uint64_t record_number_ = 0;
