@@ -33,9 +33,7 @@ unsigned CoresAvailable() {
 }  // namespace
 
 unsigned ChunkScan::WorkersFor(const ChunkScanTuning& tuning) {
-  const unsigned cores = CoresAvailable();
-  if (cores < 2) return 0;
-  return std::min(cores, tuning.most_workers);
+  return std::min(CoresAvailable() - 1, tuning.most_workers);
 }
 
 ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
@@ -49,9 +47,10 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
   const unsigned workers = std::max(1U, WorkersFor(tuning));
-  // One slot for the chunk the caller holds, one being scanned by each
-  // worker, and one more so that a worker rarely waits for a slot.
-  slots_.resize(workers + 2);
+  // Two slots for each thread that scans, the caller included: chunks are
+  // scanned out of order and handed back in order, and a thread that
+  // finishes one early rarely waits for a slot to take the next.
+  slots_.resize(2 * (workers + 1));
   for (Slot& slot : slots_) {
     slot.bytes = std::make_unique<char[]>(kBytesBefore + chunk_size_ + record_room_ + kPadding);
   }
@@ -78,25 +77,30 @@ void ChunkScan::StopWorkers() {
 
 // A worker: claims the next chunk once its slot is free, and scans it.
 void ChunkScan::Work() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::uint64_t chunk;
-    {
-      std::unique_lock lock(mutex_);
-      slot_freed_.wait(lock, [&] {
-        return stopping_ || next_to_claim_ == chunk_count_ ||
-               next_to_claim_ < given_back_ + slots_.size();
-      });
-      if (stopping_ || next_to_claim_ == chunk_count_) return;
-      chunk = next_to_claim_++;
-    }
-    Slot& slot = SlotOf(chunk);
-    ScanChunk(chunk, slot);
-    {
-      const std::lock_guard lock(mutex_);
-      slot.scanned = true;
-    }
-    chunk_scanned_.notify_one();
+    slot_freed_.wait(lock, [&] { return stopping_ || AllClaimed() || CanClaim(); });
+    if (stopping_ || AllClaimed()) return;
+    ScanNextChunk(lock);
   }
+}
+
+bool ChunkScan::AllClaimed() const { return next_to_claim_ == chunk_count_; }
+
+// Whether the next chunk to claim has a free slot.
+bool ChunkScan::CanClaim() const {
+  return !AllClaimed() && next_to_claim_ < given_back_ + slots_.size();
+}
+
+// Claims the next chunk and scans it, the lock let go meanwhile.
+void ChunkScan::ScanNextChunk(std::unique_lock<std::mutex>& lock) {
+  const std::uint64_t chunk = next_to_claim_++;
+  Slot& slot = SlotOf(chunk);
+  lock.unlock();
+  ScanChunk(chunk, slot);
+  lock.lock();
+  slot.scanned = true;
+  if (chunk == given_back_ && caller_waiting_) chunk_scanned_.notify_one();
 }
 
 void ChunkScan::ScanChunk(std::uint64_t chunk, Slot& slot) {
@@ -153,11 +157,22 @@ bool ChunkScan::Next(Segment& segment) {
   }
   if (given_back_ == chunk_count_) return false;
   Slot& slot = SlotOf(given_back_);
-  while (!chunk_scanned_.wait_for(lock, kWaitingInterval, [&] { return slot.scanned; })) {
-    if (!while_waiting_) continue;
-    lock.unlock();
-    while_waiting_();
-    lock.lock();
+  // The caller scans chunks too rather than wait: on a machine of two cores
+  // it is one of the two scanning.
+  while (!slot.scanned) {
+    if (CanClaim()) {
+      ScanNextChunk(lock);
+      continue;
+    }
+    caller_waiting_ = true;
+    const bool scanned =
+        chunk_scanned_.wait_for(lock, kWaitingInterval, [&] { return slot.scanned; });
+    caller_waiting_ = false;
+    if (!scanned && while_waiting_) {
+      lock.unlock();
+      while_waiting_();
+      lock.lock();
+    }
   }
   holding_ = true;
   lock.unlock();

@@ -21,13 +21,15 @@ namespace verdant {
 struct ChunkScanTuning {
   // The bytes of the file a worker takes at a time: large enough that a
   // pread() costs little next to scanning its bytes, small enough that the
-  // bytes are still in the core's cache when the scan reaches them.
-  std::size_t chunk_size = std::size_t{128} * 1024;
+  // bytes are still in the core's cache when the scan reaches them (twice
+  // this size measured markedly slower).
+  std::size_t chunk_size = std::size_t{64} * 1024;
   // How far a chunk's last record may reach past the chunk and still be
   // read in it; a longer one is left to the reader that follows.
-  std::size_t record_room = std::size_t{8} * 1024;
-  // At most this many workers, and never more than the cores the program
-  // may run on; memory grows with them.
+  std::size_t record_room = std::size_t{4} * 1024;
+  // At most this many workers beside the caller, who scans chunks too, and
+  // never more than the cores the program may run on besides its own;
+  // memory grows with them.
   unsigned most_workers = 4;
 };
 
@@ -72,8 +74,8 @@ class ChunkScan {
     std::span<const ChunkFindings::Found> found;
   };
 
-  // The workers there would be for the tuning: 0 when fewer than two cores
-  // are at the program's disposal, for a scan on one core is faster alone.
+  // The workers there would be for the tuning beside the caller: 0 when
+  // the program may run on one core only, where a scan is faster alone.
   static unsigned WorkersFor(const ChunkScanTuning& tuning);
 
   // Starts workers scanning the bytes of the descriptor from begin, a
@@ -100,6 +102,9 @@ class ChunkScan {
   };
 
   void Work();
+  bool AllClaimed() const;
+  bool CanClaim() const;
+  void ScanNextChunk(std::unique_lock<std::mutex>& lock);
   void StopWorkers();
   void ScanChunk(std::uint64_t chunk, Slot& slot);
   std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
@@ -121,6 +126,7 @@ class ChunkScan {
   std::uint64_t next_to_claim_ = 0;  // by a worker
   std::uint64_t given_back_ = 0;     // by the caller, who holds the next one
   bool holding_ = false;
+  bool caller_waiting_ = false;
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // last: started once everything above is ready
 };
