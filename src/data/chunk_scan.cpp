@@ -1,6 +1,5 @@
 #include "data/chunk_scan.hpp"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,7 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
-#include "data/thread_signals.hpp"
+#include "data/helper_threads.hpp"
 
 namespace verdant {
 namespace {
@@ -20,15 +19,6 @@ constexpr std::size_t kPadding = kKernelBlockBytes;
 
 // How often a caller kept waiting for a chunk looks up from the wait.
 constexpr std::chrono::milliseconds kWaitingInterval{20};
-
-// The cores this process may run on (taskset narrows them), not those of
-// the machine.
-unsigned CoresAvailable() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&cores));
-}
 
 }  // namespace
 

@@ -69,11 +69,10 @@ class DataFiles {
   // data to visit, in file order, one at a time, as a View (SortRecordView
   // or CulturalRecordView) valid during the visit. The file stays open
   // afterwards. A failure of the reading names the file; one raised by the
-  // visit does not. One handler around the whole loop, not one a record:
-  // the loop costs nothing more while nothing fails.
+  // visit does not.
   template <typename View, typename Visit>
   void ForEach(Visit&& visit) {
-    ForEachMatching<View>([](const View&) { return true; }, std::forward<Visit>(visit), false);
+    ReadLoop<View>([](const View&) { return true; }, visit, LoopWay::kFrontToBack);
   }
 
   // The read loop of a search: as ForEach, but hands to visit only the
@@ -81,7 +80,17 @@ class DataFiles {
   // by several threads at once where there are cores for them, so matches
   // must be safe to call from several threads at once and must not throw.
   template <typename View, typename Matches, typename Visit>
-  void ForEachMatching(const Matches& matches, Visit&& visit, bool in_chunks = true) {
+  void ForEachMatching(const Matches& matches, Visit&& visit) {
+    ReadLoop<View>(matches, visit, LoopWay::kInChunksWhenLarge);
+  }
+
+ private:
+  enum class LoopWay { kFrontToBack, kInChunksWhenLarge };
+
+  // One handler around the whole loop, not one a record: the loop costs
+  // nothing more while nothing fails.
+  template <typename View, typename Matches, typename Visit>
+  void ReadLoop(const Matches& matches, Visit& visit, LoopWay way) {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
@@ -96,7 +105,7 @@ class DataFiles {
     };
     try {
       while (!ReaderAtEndOfData()) {
-        if (in_chunks && chunk_scan_possible_ && ChunkScanDue()) {
+        if (way == LoopWay::kInChunksWhenLarge && chunk_scan_possible_ && ChunkScanDue()) {
           if (const auto scan =
                   StartChunkScan([&matches](const ChunkBytes& bytes, ChunkFindings& findings) {
                     ScanChunkRecords<View>(bytes, matches, findings);
@@ -113,7 +122,6 @@ class DataFiles {
     }
   }
 
- private:
   struct OpenFile;
   // Opens for reading with O_RDONLY, else for appending.
   void Open(std::string_view name, int flags);

@@ -9,7 +9,7 @@
 
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
-#include "data/thread_signals.hpp"
+#include "data/helper_threads.hpp"
 
 namespace verdant {
 namespace {

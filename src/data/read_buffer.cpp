@@ -12,13 +12,16 @@
 
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
+#include "data/helper_threads.hpp"
 #include "data/line_format.hpp"
 #include "data/read_ahead.hpp"
 
 namespace verdant {
 namespace {
 
-bool IsLargeFile(int fd, std::size_t buffer_size) {
+// A large file, and a second core to read it ahead on.
+bool IsWorthReadingAhead(int fd, std::size_t buffer_size) {
+  if (CoresAvailable() < 2) return false;
   struct stat status {};
   return ::fstat(fd, &status) == 0 &&
          static_cast<std::uintmax_t>(status.st_size) > kReadAheadFromBuffers * buffer_size;
@@ -38,7 +41,7 @@ ReadBuffer::ReadBuffer(int fd, std::size_t buffer_size, ReadAheadUse read_ahead,
       StartReadAhead();
       break;
     case ReadAheadUse::kForLargeFiles:
-      read_ahead_later_ = IsLargeFile(fd, buffer_size);
+      read_ahead_later_ = IsWorthReadingAhead(fd, buffer_size);
       break;
     case ReadAheadUse::kNever:
       break;

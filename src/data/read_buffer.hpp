@@ -22,8 +22,9 @@ namespace verdant {
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 
 // A file this many times larger than the buffer is read ahead on a thread
-// of its own, after the reader's first few reads; a smaller one is read in
-// the reader's own steps.
+// of its own, after the reader's first few reads, where the program may run
+// on two cores or more; a smaller one, or on one core, is read in the
+// reader's own steps (measured faster there than taking turns with a thread).
 inline constexpr std::size_t kReadAheadFromBuffers = 64;
 inline constexpr int kOwnReadsBeforeReadAhead = 4;
 

@@ -1,6 +1,7 @@
-#include "data/thread_signals.hpp"
+#include "data/helper_threads.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace verdant {
 namespace {
@@ -18,6 +19,13 @@ MainThreadSignalsBlocked::MainThreadSignalsBlocked() {
 
 MainThreadSignalsBlocked::~MainThreadSignalsBlocked() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+unsigned CoresAvailable() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return static_cast<unsigned>(CPU_COUNT(&cores));
 }
 
 }  // namespace verdant
