@@ -9,8 +9,8 @@
 //                         the failing write first writes part of its line (0)
 //
 // or, for a slow disk rather than a failing one, VERDANT_FAULT_CALL=slow-read
-// with VERDANT_FAULT_DELAY_MS: every read() of the file takes that much
-// longer, and then reads as usual.
+// with VERDANT_FAULT_DELAY_MS: every read() and pread() of the file takes
+// that much longer, and then reads as usual.
 //
 // Once a call has failed, every later one of that kind on the file fails too,
 // as on a disk that stays full. Other files and calls pass through untouched.
@@ -83,6 +83,7 @@ Function Next(const char* name) {
 
 using PwriteFunction = ssize_t (*)(int, const void*, size_t, off_t);
 using ReadFunction = ssize_t (*)(int, void*, size_t);
+using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using FsyncFunction = int (*)(int);
 using OpenFunction = int (*)(const char*, int, ...);
 
@@ -100,6 +101,10 @@ ssize_t FaultyPwrite(PwriteFunction next, int fd, const void* data, size_t count
   const ssize_t written = next(fd, data, allowed, offset);
   if (written > 0) g_pwrite_bytes_left -= written;
   return written;
+}
+
+void SlowReadOf(int fd) {
+  if (Faulting("slow-read") && DescriptorIsTheFile(fd)) ::usleep(TheFault().delay_ms * 1000);
 }
 
 int OpenWithMode(OpenFunction next, const char* path, int flags, std::va_list modes) {
@@ -128,8 +133,20 @@ ssize_t pwrite64(int fd, const void* data, size_t count, off_t offset) {
 
 ssize_t read(int fd, void* into, size_t count) {
   static const auto next = Next<ReadFunction>("read");
-  if (Faulting("slow-read") && DescriptorIsTheFile(fd)) ::usleep(TheFault().delay_ms * 1000);
+  SlowReadOf(fd);
   return next(fd, into, count);
+}
+
+ssize_t pread(int fd, void* into, size_t count, off_t offset) {
+  static const auto next = Next<PreadFunction>("pread");
+  SlowReadOf(fd);
+  return next(fd, into, count, offset);
+}
+
+ssize_t pread64(int fd, void* into, size_t count, off_t offset) {
+  static const auto next = Next<PreadFunction>("pread64");
+  SlowReadOf(fd);
+  return next(fd, into, count, offset);
 }
 
 int fsync(int fd) {

@@ -1,6 +1,7 @@
 """A search through a slow file: every read of bulbs2.dat takes 40 ms (the
-fault-injection library's slow-read), so a scan of a few megabytes takes
-seconds, as a very large file or a slow disk would.
+fault-injection library's slow-read, of read() and pread() alike), so a
+scan of a few megabytes takes a second or more, as a very large file or a
+slow disk would.
 
 While the scan runs, the header shows at once and the rows found show as
 they are found, with no more bytes sent than the changes need; SIGTERM and
@@ -22,7 +23,8 @@ from pty_program import PtyProgram
 from verdant_screens import verdant_binary
 
 READ_DELAY_MS = 40
-# About 6 MB: some 90 reads of 64 KiB, close to four seconds of scanning.
+# About 6 MB: some 90 reads of 64 KiB, close to four seconds of scanning on
+# one thread, and a second or more where chunks are read on several at once.
 FILLER_RECORDS = 150_000
 MATCHES = 5
 FILLER = sort_line(b"Sun, Yes, Summer", 12, b"ZINNIA / Zinnia", b"Cut Flower", b"ANNUAL")
