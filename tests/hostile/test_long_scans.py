@@ -38,6 +38,10 @@ EXIT_BREAK = 130
 TERMINAL_HANDED_BACK = b"\x1b[?25h\x1b[?7h"
 
 
+def threads_of(pid: int) -> int:
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
 def matching(number: int) -> bytes:
     return sort_line(b"Sun, Red, Spring", 18, f"TULIP {number} / Tulipa".encode(), b"Border", b"BULB")
 
@@ -110,6 +114,22 @@ class LongScanTest(unittest.TestCase):
             program.type(b"\r")
             program.wait(timeout=0.25)
         self.assertEqual(program.poll(), EXIT_BREAK)
+
+    def test_helper_threads_read_during_the_scan_and_end_with_it(self):
+        program = self.start_scan(matches=1)
+        if len(os.sched_getaffinity(0)) >= 2:
+            deadline = time.monotonic() + PROMPTLY
+            while threads_of(program.pid) == 1 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.assertGreater(threads_of(program.pid), 1, "the scan was read on one thread")
+        self.assertTrue(program.wait_for_screen("* Press Enter to continue *", timeout=30), "the scan never ended")
+        self.assertEqual(threads_of(program.pid), 1, "a thread outlived the scan")
+        program.type(b"\r")
+        deadline = time.monotonic() + PROMPTLY
+        while HEADER in program.screen() and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertNotIn(HEADER, program.screen(), "the menu did not come back")
+        self.assertEqual(threads_of(program.pid), 1, "a thread is alive at the menu")
 
     def test_keys_typed_during_a_scan_reach_the_next_inputs(self):
         # Enter for the pause after the list, then 8 at the menu: the program
