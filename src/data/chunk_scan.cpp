@@ -98,8 +98,12 @@ void ChunkScan::ScanChunk(std::uint64_t chunk, Slot& slot) {
   const std::uint64_t cut = std::min(from + chunk_size_, end_);
   const std::uint64_t to = std::min(cut + record_room_, end_);
   const bool first = chunk == 0;
-  const std::uint64_t read_from = first ? from : from - kBytesBefore;
-  char* const bytes = slot.bytes.get() + (first ? kBytesBefore : 0);
+  // Fewer bytes before a chunk at the very start of the file: zeros stand
+  // in for the others, and end no line.
+  const std::uint64_t before = first ? 0 : std::min<std::uint64_t>(kBytesBefore, from);
+  const std::uint64_t read_from = from - before;
+  char* const bytes = slot.bytes.get() + (kBytesBefore - before);
+  std::fill(slot.bytes.get(), bytes, '\0');
   // A read that fails or comes short (the file was cut) leaves fewer bytes
   // to scan; the reader that follows meets the failure itself.
   const std::size_t count = ReadChunk(read_from, to, bytes);
