@@ -1,0 +1,752 @@
+// A search's way through a large file, in chunks read and matched by several
+// threads, against the plain read loop: the same records visited, with the
+// same values, places and numbers, in the same order, and the same failure,
+// whatever the sizes of the buffer and the chunks and wherever irregular
+// bytes lie. The buffer and the chunks are tiny, to put every byte of a file
+// at their boundaries.
+#include "data/chunk_scan.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/fatal.hpp"
+#include "data/data_files.hpp"
+#include "data/read_buffer.hpp"
+#include "data/record_in_place.hpp"
+#include "data/records.hpp"
+#include "support/fixture_lines.hpp"
+#include "support/temp_folder.hpp"
+
+namespace verdant {
+namespace {
+
+using testing::TempFolder;
+
+// ---------------------------------------------------------------------------
+// The records of the test files, each line different: texts of different
+// lengths with commas and bytes from 128 up, Heights across the whole range.
+
+constexpr std::string_view kClasses[] = {kAnnualClass, kBulbClass, kPerennialClass, kBulbClass};
+
+std::string Filler(int i, int most) { return std::string(static_cast<std::size_t>(i % most), 'x'); }
+
+template <typename View>
+struct Kind;
+
+template <>
+struct Kind<SortRecordView> {
+  static constexpr std::string_view kName = "sort";
+  static constexpr bool kHasInteger = true;
+  // A buffer smaller than this cannot hold the first stretches of a file
+  // up to a record's end (see LeadIn).
+  static constexpr std::size_t kLeastBuffer = 8;
+  static std::string Line(int i, std::string_view first_text) {
+    return testing::SortLine({.LightColorSeason = std::string(first_text),
+                              .Height = static_cast<std::int16_t>((i * 7919) % 65536 - 32768),
+                              .Names = "\x82" + Filler(i, 7),
+                              .Uses = i % 5 == 0 ? "" : "Bed",
+                              .Class = std::string(kClasses[i % 4])});
+  }
+  static std::string Line(int i) { return Line(i, "S, " + std::to_string(i)); }
+  static std::string Shortest(std::string first_text) {
+    SortRecord record;
+    record.LightColorSeason = std::move(first_text);
+    return testing::SortLine(record);
+  }
+};
+
+template <>
+struct Kind<CulturalRecordView> {
+  static constexpr std::string_view kName = "cultural";
+  static constexpr bool kHasInteger = false;
+  static constexpr std::size_t kLeastBuffer = 12;
+  static std::string Line(int i, std::string_view first_text) {
+    CulturalRecord record;
+    int field = 0;
+    ForEachField(record, [&](auto, std::string& value) {
+      ++field;
+      value = "n" + Filler(i + field, 5);
+    });
+    record.CommonName = std::string(first_text);
+    record.ReferTo = i % 4 == 0 ? "See" : "";
+    record.Class = std::string(kClasses[i % 4]);
+    return testing::CulturalLine(record);
+  }
+  static std::string Line(int i) { return Line(i, "Plant " + std::to_string(i)); }
+  static std::string Shortest(std::string first_text) {
+    CulturalRecord record;
+    record.CommonName = std::move(first_text);
+    return testing::CulturalLine(record);
+  }
+};
+
+template <typename View>
+std::vector<std::string> RegularLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(Kind<View>::Line(i));
+  return lines;
+}
+
+std::size_t Longest(std::span<const std::string> lines) {
+  return std::ranges::max(lines, {}, &std::string::size).size();
+}
+
+std::string Joined(std::span<const std::string> lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line;
+  return bytes;
+}
+
+// A file is taken in chunks from the first record end the read loop meets
+// once the reader has made its first reads of a buffer each itself, unless
+// it has to read again before: a first record that ends within the last of
+// those reads, not at its end, lets every buffer size from the kind's least
+// up have chunks.
+template <typename View>
+std::string LeadIn(std::size_t buffer_size) {
+  const std::size_t shortest = Kind<View>::Shortest("").size();
+  const std::size_t wanted = kOwnReadsBeforeReadAhead * buffer_size - 2;
+  return Kind<View>::Shortest(std::string(wanted - std::min(wanted, shortest), 'p'));
+}
+
+// ---------------------------------------------------------------------------
+// What a read loop hands over, and how the two readings differ.
+
+struct Visit {
+  std::vector<std::string> fields;  // integers in decimal
+  std::uint64_t start;
+  std::uint64_t number;
+  bool operator==(const Visit&) const = default;
+};
+
+struct Reading {
+  std::vector<Visit> visits;
+  std::string failure;            // the message and its file; empty at the end of data
+  std::uint64_t start_after = 0;  // RecordStart() after a failure
+  std::uint64_t number_after = 0;
+  // A record was visited that starts at or past the file position of the
+  // descriptor: its bytes were read with pread(), as only the chunks are.
+  bool took_chunks = false;
+};
+
+// The descriptor open on the file, whose file position is where read() has
+// read to; -1 if there is none.
+int DescriptorOf(const std::filesystem::path& path) {
+  const std::filesystem::path file = std::filesystem::canonical(path);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == file) {
+      return std::stoi(entry.path().filename().string());
+    }
+  }
+  return -1;
+}
+
+template <typename View>
+std::vector<std::string> FieldsOf(const View& record) {
+  std::vector<std::string> fields;
+  ForEachField(record, [&](auto, const auto& value) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::int16_t>) {
+      fields.push_back(std::to_string(value));
+    } else {
+      fields.emplace_back(value);
+    }
+  });
+  return fields;
+}
+
+// A field as it can be printed: control bytes and bytes from 127 up as \xNN.
+std::string Printable(std::string_view text) {
+  std::ostringstream out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      out << "\\x" << kDigits[byte >> 4] << kDigits[byte & 15];
+    } else {
+      out << c;
+    }
+  }
+  return out.str();
+}
+
+std::string Described(const Visit& visit) {
+  std::string text =
+      "record " + std::to_string(visit.number) + " at byte " + std::to_string(visit.start) + ":";
+  for (const std::string& field : visit.fields) text += " [" + Printable(field) + "]";
+  return text;
+}
+
+// Empty when the two readings agree; else the first difference.
+std::string DifferenceOf(const Reading& plain, const Reading& chunked) {
+  const std::size_t common = std::min(plain.visits.size(), chunked.visits.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (plain.visits[i] != chunked.visits[i]) {
+      return "visit " + std::to_string(i) + ": plain " + Described(plain.visits[i]) + "; chunked " +
+             Described(chunked.visits[i]);
+    }
+  }
+  if (plain.visits.size() != chunked.visits.size()) {
+    const Reading& longer = plain.visits.size() > common ? plain : chunked;
+    return "plain " + std::to_string(plain.visits.size()) + " visits, chunked " +
+           std::to_string(chunked.visits.size()) +
+           "; the first extra: " + Described(longer.visits[common]);
+  }
+  if (plain.failure != chunked.failure) {
+    return "failure: plain \"" + plain.failure + "\", chunked \"" + chunked.failure + "\"";
+  }
+  // RecordStart() is the failing record's only after a failure.
+  if (!plain.failure.empty() && plain.start_after != chunked.start_after) {
+    return "RecordStart() after the failure: plain " + std::to_string(plain.start_after) +
+           ", chunked " + std::to_string(chunked.start_after);
+  }
+  if (plain.number_after != chunked.number_after) {
+    return "RecordNumber() after the loop: plain " + std::to_string(plain.number_after) +
+           ", chunked " + std::to_string(chunked.number_after);
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------------------
+// The searches, each a predicate on a record's first text and its class.
+
+struct Predicate {
+  std::string_view name;
+  bool (*takes)(std::string_view first_text, std::string_view class_text);
+};
+
+// The number at the end of the text; -1 when it ends in none.
+int TrailingNumber(std::string_view text) {
+  const auto digits = text.find_last_not_of("0123456789") + 1;
+  if (digits == text.size()) return -1;
+  return std::stoi(std::string(text.substr(digits, 5)));
+}
+
+const Predicate kPredicates[] = {
+    {"every record", [](std::string_view, std::string_view) { return true; }},
+    {"every third",
+     [](std::string_view first, std::string_view) { return TrailingNumber(first) % 3 == 0; }},
+    {"none", [](std::string_view, std::string_view) { return false; }},
+    {"class BULB", [](std::string_view, std::string_view klass) { return klass == kBulbClass; }},
+};
+
+template <typename View>
+std::string_view FirstText(const View& record) {
+  return record.*std::get<0>(View::kFields).member;
+}
+
+// ---------------------------------------------------------------------------
+// The two readings of the kind's file in the folder.
+
+enum class Loop { kPlain, kChunked };
+
+template <typename View>
+Reading ReadThrough(const std::filesystem::path& folder, const ReadTuning& tuning,
+                    const Predicate& predicate, Loop loop) {
+  DataFiles files(folder, tuning);
+  files.OpenForReading(View::kFileName);
+  const int fd = DescriptorOf(folder / View::kFileName);
+  Reading reading;
+  const auto matches = [&](const View& record) {
+    return predicate.takes(FirstText(record), record.Class);
+  };
+  const auto visit = [&](const View& record) {
+    reading.visits.push_back({FieldsOf(record), files.RecordStart(), files.RecordNumber()});
+    if (!reading.took_chunks) {
+      const off_t read_to = ::lseek(fd, 0, SEEK_CUR);
+      reading.took_chunks =
+          read_to >= 0 && files.RecordStart() >= static_cast<std::uint64_t>(read_to);
+    }
+  };
+  try {
+    if (loop == Loop::kChunked) {
+      files.ForEachMatching<View>(matches, visit);
+    } else {
+      files.ForEach<View>([&](const View& record) {
+        if (matches(record)) visit(record);
+      });
+    }
+  } catch (const FatalError& failure) {
+    reading.failure = failure.Message() + " in " + failure.File();
+    reading.start_after = files.RecordStart();
+  }
+  reading.number_after = files.RecordNumber();
+  return reading;
+}
+
+ReadTuning Tiny(std::size_t chunk_size, std::size_t record_room, std::size_t buffer_size,
+                unsigned most_workers) {
+  return {.buffer_size = buffer_size,
+          .chunk_scan = {
+              .chunk_size = chunk_size, .record_room = record_room, .most_workers = most_workers}};
+}
+
+// The tuning with a buffer of at least the kind's least.
+template <typename View>
+ReadTuning ForKind(ReadTuning tuning) {
+  tuning.buffer_size = std::max(tuning.buffer_size, Kind<View>::kLeastBuffer);
+  return tuning;
+}
+
+std::string Described(const ReadTuning& tuning) {
+  return "chunks of " + std::to_string(tuning.chunk_scan.chunk_size) + ", record room " +
+         std::to_string(tuning.chunk_scan.record_room) + ", buffer " +
+         std::to_string(tuning.buffer_size) + ", at most " +
+         std::to_string(tuning.chunk_scan.most_workers) + " workers";
+}
+
+class ChunkedSearch : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (ChunkScan::WorkersFor({}) == 0) GTEST_SKIP() << "one core: a search is never chunked";
+  }
+
+  // Writes the file, the lead-in for the tuning's buffer before the lines,
+  // and compares the chunked reading with the plain one; false after a
+  // difference, reported with where it was found.
+  template <typename View>
+  bool SameReadings(std::span<const std::string> lines, const ReadTuning& kind_tuning,
+                    const Predicate& predicate, const std::string& what) {
+    const ReadTuning tuning = ForKind<View>(kind_tuning);
+    const std::string lead_in = LeadIn<View>(tuning.buffer_size);
+    EXPECT_EQ(lead_in.size(), kOwnReadsBeforeReadAhead * tuning.buffer_size - 2) << what;
+    const std::string bytes = lead_in + Joined(lines);
+    // Else the file is not large, and never read in chunks.
+    EXPECT_GT(bytes.size(), kReadAheadFromBuffers * tuning.buffer_size) << what;
+    folder_.Write(View::kFileName, bytes);
+    const Reading plain = ReadThrough<View>(folder_.Path(), {}, predicate, Loop::kPlain);
+    const Reading chunked = ReadThrough<View>(folder_.Path(), tuning, predicate, Loop::kChunked);
+    if (const std::string difference = DifferenceOf(plain, chunked); !difference.empty()) {
+      ADD_FAILURE() << Kind<View>::kName << " file, " << what << ", " << Described(tuning)
+                    << ", predicate " << predicate.name << ": " << difference;
+      return false;
+    }
+    if (chunked.took_chunks) took_chunks_.insert(Described(tuning));
+    return true;
+  }
+
+  // Each tuning whose chunk and record room hold two of the longest record took
+  // records from chunks in one of the readings at least: else the files
+  // were too small, or the buffer, for the read loop to take them in
+  // chunks, and the readings compared the plain loop with itself.
+  template <typename View>
+  void ExpectEachTookChunks(std::span<const ReadTuning> tunings, std::size_t longest_record) const {
+    for (const ReadTuning& tuning : tunings) {
+      if (tuning.chunk_scan.chunk_size + tuning.chunk_scan.record_room < 2 * longest_record) {
+        continue;
+      }
+      EXPECT_TRUE(took_chunks_.contains(Described(ForKind<View>(tuning)))) << Described(tuning);
+    }
+  }
+
+ protected:
+  TempFolder folder_;
+
+ private:
+  std::set<std::string> took_chunks_;  // the tunings of the readings that did
+};
+
+// ---------------------------------------------------------------------------
+// Files of usual records only: every chunk size with every record room,
+// with each search.
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 100, 1000};
+constexpr std::size_t kRecordRooms[] = {0, 1, 50, 4096};
+
+// Each chunk size with each record room, the buffer from 8 to 40 bytes and
+// 1 to 4 workers going round beside them.
+std::vector<ReadTuning> EveryChunkSizeWithEveryRoom() {
+  std::vector<ReadTuning> tunings;
+  std::size_t i = 0;
+  for (const std::size_t chunk_size : kChunkSizes) {
+    for (const std::size_t record_room : kRecordRooms) {
+      tunings.push_back(
+          Tiny(chunk_size, record_room, 8 + (i * 5) % 33, 1 + static_cast<unsigned>(i % 4)));
+      ++i;
+    }
+  }
+  return tunings;
+}
+
+template <typename View>
+void CheckUsualRecords(ChunkedSearch& test, int records) {
+  const std::vector<std::string> lines = RegularLines<View>(records);
+  const std::vector<ReadTuning> tunings = EveryChunkSizeWithEveryRoom();
+  // Two of the searches with each tuning, each search with half of them.
+  for (std::size_t i = 0; i < tunings.size(); ++i) {
+    for (const std::size_t search : {i % 4, (i + 2) % 4}) {
+      if (!test.SameReadings<View>(lines, tunings[i], kPredicates[search], "usual records")) return;
+    }
+  }
+  test.ExpectEachTookChunks<View>(tunings, Longest(lines));
+}
+
+TEST_F(ChunkedSearch, OfUsualSortRecordsReadsAsThePlainLoop) {
+  CheckUsualRecords<SortRecordView>(*this, 150);
+}
+
+TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
+  CheckUsualRecords<CulturalRecordView>(*this, 60);
+}
+
+// ---------------------------------------------------------------------------
+// Files with an irregular record, at each record in turn.
+
+// Each case is read with the next tuning and the next search in turn, so
+// that every tuning meets every search and irregularities at every place.
+const ReadTuning kIrregularTunings[] = {
+    Tiny(1, 50, 8, 2),   Tiny(2, 4096, 9, 1), Tiny(3, 50, 8, 4),       Tiny(7, 1, 8, 3),
+    Tiny(64, 50, 13, 2), Tiny(100, 0, 16, 4), Tiny(1000, 4096, 10, 1),
+};
+const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2]};
+
+enum class Placement {
+  kEachRecord,  // in place of each record in turn
+  kOneRecord,   // in place of one record well inside the file
+  kLastRecord,  // in place of the file's last record
+};
+
+struct Irregularity {
+  std::string_view name;
+  Placement placement;
+  // The ways the record's line is written instead, for a kind with an
+  // integer field or without.
+  std::vector<std::string> (*variants)(const std::string& line, bool has_integer);
+  bool needs_integer = false;
+  // Of many variants each is put in every this many records only, a
+  // different one at each.
+  std::size_t every = 1;
+};
+
+// Where the first field's closing quote lies: the record generator's texts
+// hold no quotes.
+std::size_t FirstClose(const std::string& line) { return line.find('"', 1); }
+
+std::string Inserted(std::string line, std::size_t at, std::string_view bytes) {
+  return line.insert(at, bytes);
+}
+
+std::string Replaced(std::string line, std::size_t at, std::size_t count, std::string_view by) {
+  return line.replace(at, count, by);
+}
+
+constexpr std::string_view kNul("\0", 1);
+constexpr std::string_view kEndMark = "\x1a";
+
+std::vector<std::string> AtEachByte(const std::string& line, std::string_view bytes) {
+  std::vector<std::string> variants;
+  for (std::size_t at = 0; at < line.size(); ++at) variants.push_back(Inserted(line, at, bytes));
+  return variants;
+}
+
+// The sort line with its Height written as text.
+std::string WithHeight(const std::string& line, std::string_view text) {
+  const std::size_t from = FirstClose(line) + 2;
+  return Replaced(line, from, line.find(',', from) - from, text);
+}
+
+// Heights out of range, and in range but not in the usual form.
+constexpr std::string_view kHeightTexts[] = {
+    "32768", "99999", "-32769", "123456", "32767", "-32768", "00042", "-0",  "000042",
+    "1.5E1", " 12",   "12 ",    "+12",    "12.5",  "-",      "",      "1e3", "\t7",
+};
+
+std::vector<std::string> EachHeightText(const std::string& line, bool) {
+  std::vector<std::string> variants;
+  for (const std::string_view text : kHeightTexts) variants.push_back(WithHeight(line, text));
+  return variants;
+}
+
+// Every text after the first a comma alone, the first ending in CR LF: read
+// from the quote after that CR LF, fields of the same shape follow.
+std::string CommaTextsAfterCrLf(bool has_integer) {
+  std::string line = has_integer ? "\"a\r\n\",5" : "\"a\r\n\"";
+  for (std::size_t i = 0; i < (has_integer ? 3 : 14); ++i) line += ",\",\"";
+  return line + "\r\n";
+}
+
+const Irregularity kIrregularities[] = {
+    {"NulAtEachByte", Placement::kOneRecord,
+     [](const std::string& line, bool) { return AtEachByte(line, kNul); }},
+    {"EndMarkAtEachByte", Placement::kOneRecord,
+     [](const std::string& line, bool) { return AtEachByte(line, kEndMark); }},
+    {"NulAtTheStartOrInTheFirstText", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       return std::vector{Inserted(line, 0, kNul), Inserted(line, 1, kNul)};
+     }},
+    {"EndMarkAtTheStartOrInTheFirstText", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       return std::vector{Inserted(line, 0, kEndMark), Inserted(line, 1, kEndMark)};
+     }},
+    {"UnquotedOrBlankLedField", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       const std::size_t close = FirstClose(line);
+       const std::size_t last_open = line.rfind('"', line.size() - 4);
+       return std::vector{
+           Replaced(Replaced(line, close, 1, ""), 0, 1, ""),  // its commas split it
+           Replaced(line, 0, close + 1, "Sun"),
+           Replaced(line, 0, close + 1, ""),
+           Replaced(Replaced(line, line.size() - 3, 1, ""), last_open, 1, ""),
+           Inserted(line, 0, " "),
+           Inserted(line, close + 1, " "),
+           Inserted(line, line.size() - 2, "  "),
+       };
+     },
+     false, 2},
+    {"OtherLineEnds", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       const std::size_t line_end = line.size() - 2;
+       return std::vector{
+           Replaced(line, line_end, 2, "\n"),
+           Replaced(line, line_end, 2, "\r"),
+           Replaced(line, line_end, 2, ",\r\n"),
+           Replaced(line, line_end, 2, "\r\r\n"),
+           line + "\r\n",
+           line + "  \r\n",
+       };
+     },
+     false, 2},
+    {"OneFieldTooFewOrTooMany", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       const std::size_t last_comma = line.rfind(',');
+       return std::vector{Replaced(line, last_comma, line.size() - 2 - last_comma, ""),
+                          Inserted(line, line.size() - 2, ",\"extra\"")};
+     }},
+    {"CrLfQuoteInAText", Placement::kEachRecord,
+     [](const std::string& line, bool has_integer) {
+       const std::size_t close = FirstClose(line);
+       return std::vector{Inserted(line, close, "\r\n"), Inserted(line, close, "\n"),
+                          Inserted(line, close, "\r\n\r\n"), CommaTextsAfterCrLf(has_integer)};
+     },
+     false, 2},
+    {"HeightInOtherForms", Placement::kEachRecord, EachHeightText, true, 3},
+    {"LongerThanTheRecordRoom", Placement::kEachRecord,
+     [](const std::string& line, bool) {
+       return std::vector{Inserted(line, 1, std::string(60, 'l')),
+                          Inserted(line, 1, std::string(300, 'l')),
+                          Inserted(line, 1, std::string(4200, 'l'))};
+     },
+     false, 3},
+    {"FileEndsInOrAfterTheRecord", Placement::kLastRecord,
+     [](const std::string& line, bool) {
+       std::vector<std::string> variants;
+       for (std::size_t kept = 1; kept < line.size(); ++kept) {
+         variants.push_back(line.substr(0, kept));
+       }
+       for (const std::string_view after : {"\r\n", " ", "\r\n\r\n", "\x1a", "\x1a\"x\",1,"}) {
+         variants.push_back(line + std::string(after));
+       }
+       return variants;
+     }},
+};
+
+// The records the irregular files are made of: enough that a file stays
+// large with each of the irregular tunings.
+template <typename View>
+constexpr int kIrregularFileRecords = std::is_same_v<View, SortRecordView> ? 36 : 14;
+// The record of Placement::kOneRecord.
+constexpr std::size_t kOneRecord = 6;
+
+// The file's lines with the irregular one in place of the record's, and
+// as many regular ones after it as keep the file large with the buffer, or
+// before it when it is to be the last.
+template <typename View>
+std::vector<std::string> FileLines(std::span<const std::string> lines, std::size_t record,
+                                   const std::string& irregular, const ReadTuning& tuning,
+                                   bool last) {
+  const std::size_t large = kReadAheadFromBuffers * tuning.buffer_size;
+  std::size_t size = LeadIn<View>(tuning.buffer_size).size() + irregular.size();
+  std::vector<std::string> file;
+  const auto add = [&](std::size_t line) {
+    file.push_back(lines[line]);
+    size += lines[line].size();
+  };
+  std::size_t next = 0;
+  while (next < record) add(next++);
+  if (!last) {
+    file.push_back(irregular);
+    ++next;
+  }
+  do {
+    add(next++);
+  } while (size <= large && next < lines.size());
+  if (last) file.push_back(irregular);
+  return file;
+}
+
+template <typename View>
+void CheckIrregularity(ChunkedSearch& test, const Irregularity& irregularity) {
+  const std::vector<std::string> lines = RegularLines<View>(kIrregularFileRecords<View>);
+  std::size_t case_number = 0;
+  for (std::size_t record = 0; record + 1 < lines.size(); ++record) {
+    const bool last = irregularity.placement == Placement::kLastRecord;
+    if (irregularity.placement == Placement::kOneRecord && record != kOneRecord) continue;
+    if (last && record != 0) continue;
+    const auto variants = irregularity.variants(lines[record], Kind<View>::kHasInteger);
+    for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+      if ((record + variant) % irregularity.every != 0) continue;
+      const ReadTuning& tuning = kIrregularTunings[case_number % std::size(kIrregularTunings)];
+      const Predicate& predicate =
+          kIrregularPredicates[case_number % std::size(kIrregularPredicates)];
+      ++case_number;
+      const std::vector<std::string> file =
+          FileLines<View>(lines, record, variants[variant], ForKind<View>(tuning), last);
+      const std::size_t at = last ? file.size() - 1 : record;
+      const std::string what = std::string(irregularity.name) + " " + std::to_string(variant) +
+                               " in record " + std::to_string(at + 2);  // after the lead-in
+      if (!test.SameReadings<View>(file, tuning, predicate, what)) return;
+    }
+  }
+  test.ExpectEachTookChunks<View>(kIrregularTunings, Longest(lines));
+}
+
+// An irregularity in a file of one kind.
+struct IrregularCase {
+  const Irregularity* irregularity;
+  bool sort_kind;
+};
+
+void PrintTo(const IrregularCase& value, std::ostream* out) {
+  *out << value.irregularity->name << (value.sort_kind ? " (sort)" : " (cultural)");
+}
+
+std::vector<IrregularCase> IrregularCases() {
+  std::vector<IrregularCase> cases;
+  for (const Irregularity& irregularity : kIrregularities) {
+    cases.push_back({&irregularity, true});
+    if (!irregularity.needs_integer) cases.push_back({&irregularity, false});
+  }
+  return cases;
+}
+
+class IrregularRecord : public ChunkedSearch,
+                        public ::testing::WithParamInterface<IrregularCase> {};
+
+TEST_P(IrregularRecord, ReadsAsThePlainLoop) {
+  if (GetParam().sort_kind) {
+    CheckIrregularity<SortRecordView>(*this, *GetParam().irregularity);
+  } else {
+    CheckIrregularity<CulturalRecordView>(*this, *GetParam().irregularity);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkedSearch, IrregularRecord, ::testing::ValuesIn(IrregularCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.sort_kind ? "Sort" : "Cultural") +
+                                  std::string(info.param.irregularity->name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Records appended while the search runs: past the end the chunks were cut
+// for, the reader takes them.
+
+TEST_F(ChunkedSearch, TakesWhatIsAppendedWhileItRuns) {
+  const std::vector<std::string> lines = RegularLines<SortRecordView>(60);
+  const std::string appended = Joined(std::span(lines).subspan(40));
+  const auto read_appending = [&](const ReadTuning& tuning, Loop loop) {
+    folder_.Write(kSortFileName, LeadIn<SortRecordView>(16) + Joined(std::span(lines).first(40)));
+    DataFiles files(folder_.Path(), tuning);
+    files.OpenForReading(kSortFileName);
+    std::vector<Visit> visits;
+    const auto visit = [&](const SortRecordView& record) {
+      visits.push_back({FieldsOf(record), files.RecordStart(), files.RecordNumber()});
+      if (visits.size() != 3) return;
+      const int fd = ::open((folder_.Path() / kSortFileName).c_str(), O_WRONLY | O_APPEND);
+      ASSERT_EQ(::write(fd, appended.data(), appended.size()),
+                static_cast<ssize_t>(appended.size()));
+      ::close(fd);
+    };
+    if (loop == Loop::kChunked) {
+      files.ForEachMatching<SortRecordView>([](const SortRecordView&) { return true; }, visit);
+    } else {
+      files.ForEach<SortRecordView>(visit);
+    }
+    return visits;
+  };
+  const std::vector<Visit> plain = read_appending({}, Loop::kPlain);
+  ASSERT_EQ(plain.size(), lines.size() + 1);
+  for (const ReadTuning& tuning : {Tiny(7, 50, 16, 2), Tiny(100, 4096, 16, 1)}) {
+    EXPECT_EQ(read_appending(tuning, Loop::kChunked), plain) << Described(tuning);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Where a chunk's scan begins and ends: at the first quote after a CR LF,
+// the CR perhaps in the bytes before the chunk, up to the first record in
+// another form, a NUL or a byte 26. A start missed or guessed wrong leaves
+// the chunk to the reader: the same records, read more slowly.
+
+const std::string kRecord = "\"a\",1,\"b\",\"c\",\"d\"\r\n";
+const std::size_t kRecordSize = kRecord.size();
+
+struct ScanCase {
+  std::string_view name;
+  std::string before;  // the two bytes before the chunk
+  std::string bytes;
+  std::size_t cut;
+  std::optional<std::size_t> start;  // where the records read start; none found
+  std::uint32_t records;
+};
+
+void PrintTo(const ScanCase& value, std::ostream* out) { *out << value.name; }
+
+const ScanCase kScanCases[] = {
+    {"CrLfJustBeforeTheChunk", "\r\n", kRecord + kRecord, 2 * kRecordSize, 0, 2},
+    {"CrBeforeTheChunkLfInIt", "x\r", "\n" + kRecord, kRecordSize, 1, 1},
+    {"LfAloneBeforeTheChunk", "x\n", kRecord + kRecord, 2 * kRecordSize, kRecordSize, 1},
+    {"LfAloneInTheChunk", "xx", "y\n" + kRecord + kRecord, 2 * kRecordSize, 2 + kRecordSize, 1},
+    {"NoStartBeforeTheCut", "xx", "y\r\n" + kRecord, 3, std::nullopt, 0},
+    {"LastRecordPastTheCut", "\r\n", kRecord + kRecord, kRecordSize + 1, 0, 2},
+    {"LastRecordPastTheEnd", "\r\n", kRecord + kRecord.substr(0, kRecordSize - 1), kRecordSize + 1,
+     0, 1},
+    {"StopsBeforeANul", "\r\n", kRecord + Inserted(kRecord, 8, kNul) + kRecord, 3 * kRecordSize, 0,
+     1},
+    {"StopsBeforeAnEndMark", "\r\n", kRecord + "\x1a" + kRecord, 2 * kRecordSize, 0, 1},
+    {"StopsBeforeANulPastTheCut", "\r\n", kRecord + Inserted(kRecord, 8, kNul), kRecordSize + 1, 0,
+     1},
+    {"StopsAtARecordInAnotherForm", "\r\n", kRecord + " " + kRecord + kRecord, 3 * kRecordSize, 0,
+     1},
+};
+
+class ChunkScanStart : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ChunkScanStart, IsTheFirstQuoteAfterACrLf) {
+  const ScanCase& scan = GetParam();
+  const std::string held = scan.before + scan.bytes + std::string(kKernelBlockBytes, '\0');
+  const char* const begin = held.data() + scan.before.size();
+  const ChunkBytes bytes{.begin = begin,
+                         .cut = begin + scan.cut,
+                         .end = begin + scan.bytes.size(),
+                         .begins_at_record = false};
+  ChunkFindings findings;
+  ScanChunkRecords<SortRecordView>(
+      bytes, [](const SortRecordView&) { return true; }, findings);
+  if (!scan.start) {
+    EXPECT_EQ(findings.start, nullptr);
+    return;
+  }
+  ASSERT_NE(findings.start, nullptr);
+  EXPECT_EQ(findings.start - begin, static_cast<std::ptrdiff_t>(*scan.start));
+  EXPECT_EQ(findings.records, scan.records);
+  EXPECT_EQ(findings.end - findings.start, static_cast<std::ptrdiff_t>(scan.records * kRecordSize));
+  EXPECT_EQ(findings.found.size(), scan.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkScanStart, ::testing::ValuesIn(kScanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace verdant
