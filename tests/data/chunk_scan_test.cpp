@@ -16,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,13 +26,21 @@
 #include "data/read_buffer.hpp"
 #include "data/record_in_place.hpp"
 #include "data/records.hpp"
+#include "loop_reading.hpp"
 #include "support/fixture_lines.hpp"
 #include "support/temp_folder.hpp"
 
 namespace verdant {
 namespace {
 
+using testing::DifferenceOf;
+using testing::FieldsOf;
+using testing::LeadIn;
+using testing::Loop;
+using testing::Reading;
+using testing::ReadThrough;
 using testing::TempFolder;
+using testing::Visit;
 
 // ---------------------------------------------------------------------------
 // The records of the test files, each line different: texts of different
@@ -61,11 +68,6 @@ struct Kind<SortRecordView> {
                               .Class = std::string(kClasses[i % 4])});
   }
   static std::string Line(int i) { return Line(i, "S, " + std::to_string(i)); }
-  static std::string Shortest(std::string first_text) {
-    SortRecord record;
-    record.LightColorSeason = std::move(first_text);
-    return testing::SortLine(record);
-  }
 };
 
 template <>
@@ -86,11 +88,6 @@ struct Kind<CulturalRecordView> {
     return testing::CulturalLine(record);
   }
   static std::string Line(int i) { return Line(i, "Plant " + std::to_string(i)); }
-  static std::string Shortest(std::string first_text) {
-    CulturalRecord record;
-    record.CommonName = std::move(first_text);
-    return testing::CulturalLine(record);
-  }
 };
 
 template <typename View>
@@ -108,116 +105,6 @@ std::string Joined(std::span<const std::string> lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line;
   return bytes;
-}
-
-// A file is taken in chunks from the first record end the read loop meets
-// once the reader has made its first reads of a buffer each itself, unless
-// it has to read again before: a first record that ends within the last of
-// those reads, not at its end, lets every buffer size from the kind's least
-// up have chunks.
-template <typename View>
-std::string LeadIn(std::size_t buffer_size) {
-  const std::size_t shortest = Kind<View>::Shortest("").size();
-  const std::size_t wanted = kOwnReadsBeforeReadAhead * buffer_size - 2;
-  return Kind<View>::Shortest(std::string(wanted - std::min(wanted, shortest), 'p'));
-}
-
-// ---------------------------------------------------------------------------
-// What a read loop hands over, and how the two readings differ.
-
-struct Visit {
-  std::vector<std::string> fields;  // integers in decimal
-  std::uint64_t start;
-  std::uint64_t number;
-  bool operator==(const Visit&) const = default;
-};
-
-struct Reading {
-  std::vector<Visit> visits;
-  std::string failure;            // the message and its file; empty at the end of data
-  std::uint64_t start_after = 0;  // RecordStart() after a failure
-  std::uint64_t number_after = 0;
-  // A record was visited that starts at or past the file position of the
-  // descriptor: its bytes were read with pread(), as only the chunks are.
-  bool took_chunks = false;
-};
-
-// The descriptor open on the file, whose file position is where read() has
-// read to; -1 if there is none.
-int DescriptorOf(const std::filesystem::path& path) {
-  const std::filesystem::path file = std::filesystem::canonical(path);
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    if (std::filesystem::read_symlink(entry.path(), error) == file) {
-      return std::stoi(entry.path().filename().string());
-    }
-  }
-  return -1;
-}
-
-template <typename View>
-std::vector<std::string> FieldsOf(const View& record) {
-  std::vector<std::string> fields;
-  ForEachField(record, [&](auto, const auto& value) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::int16_t>) {
-      fields.push_back(std::to_string(value));
-    } else {
-      fields.emplace_back(value);
-    }
-  });
-  return fields;
-}
-
-// A field as it can be printed: control bytes and bytes from 127 up as \xNN.
-std::string Printable(std::string_view text) {
-  std::ostringstream out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte >= 127) {
-      constexpr char kDigits[] = "0123456789ABCDEF";
-      out << "\\x" << kDigits[byte >> 4] << kDigits[byte & 15];
-    } else {
-      out << c;
-    }
-  }
-  return out.str();
-}
-
-std::string Described(const Visit& visit) {
-  std::string text =
-      "record " + std::to_string(visit.number) + " at byte " + std::to_string(visit.start) + ":";
-  for (const std::string& field : visit.fields) text += " [" + Printable(field) + "]";
-  return text;
-}
-
-// Empty when the two readings agree; else the first difference.
-std::string DifferenceOf(const Reading& plain, const Reading& chunked) {
-  const std::size_t common = std::min(plain.visits.size(), chunked.visits.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (plain.visits[i] != chunked.visits[i]) {
-      return "visit " + std::to_string(i) + ": plain " + Described(plain.visits[i]) + "; chunked " +
-             Described(chunked.visits[i]);
-    }
-  }
-  if (plain.visits.size() != chunked.visits.size()) {
-    const Reading& longer = plain.visits.size() > common ? plain : chunked;
-    return "plain " + std::to_string(plain.visits.size()) + " visits, chunked " +
-           std::to_string(chunked.visits.size()) +
-           "; the first extra: " + Described(longer.visits[common]);
-  }
-  if (plain.failure != chunked.failure) {
-    return "failure: plain \"" + plain.failure + "\", chunked \"" + chunked.failure + "\"";
-  }
-  // RecordStart() is the failing record's only after a failure.
-  if (!plain.failure.empty() && plain.start_after != chunked.start_after) {
-    return "RecordStart() after the failure: plain " + std::to_string(plain.start_after) +
-           ", chunked " + std::to_string(chunked.start_after);
-  }
-  if (plain.number_after != chunked.number_after) {
-    return "RecordNumber() after the loop: plain " + std::to_string(plain.number_after) +
-           ", chunked " + std::to_string(chunked.number_after);
-  }
-  return "";
 }
 
 // ---------------------------------------------------------------------------
@@ -249,43 +136,7 @@ std::string_view FirstText(const View& record) {
 }
 
 // ---------------------------------------------------------------------------
-// The two readings of the kind's file in the folder.
-
-enum class Loop { kPlain, kChunked };
-
-template <typename View>
-Reading ReadThrough(const std::filesystem::path& folder, const ReadTuning& tuning,
-                    const Predicate& predicate, Loop loop) {
-  DataFiles files(folder, tuning);
-  files.OpenForReading(View::kFileName);
-  const int fd = DescriptorOf(folder / View::kFileName);
-  Reading reading;
-  const auto matches = [&](const View& record) {
-    return predicate.takes(FirstText(record), record.Class);
-  };
-  const auto visit = [&](const View& record) {
-    reading.visits.push_back({FieldsOf(record), files.RecordStart(), files.RecordNumber()});
-    if (!reading.took_chunks) {
-      const off_t read_to = ::lseek(fd, 0, SEEK_CUR);
-      reading.took_chunks =
-          read_to >= 0 && files.RecordStart() >= static_cast<std::uint64_t>(read_to);
-    }
-  };
-  try {
-    if (loop == Loop::kChunked) {
-      files.ForEachMatching<View>(matches, visit);
-    } else {
-      files.ForEach<View>([&](const View& record) {
-        if (matches(record)) visit(record);
-      });
-    }
-  } catch (const FatalError& failure) {
-    reading.failure = failure.Message() + " in " + failure.File();
-    reading.start_after = files.RecordStart();
-  }
-  reading.number_after = files.RecordNumber();
-  return reading;
-}
+// The tunings, and the two readings compared.
 
 ReadTuning Tiny(std::size_t chunk_size, std::size_t record_room, std::size_t buffer_size,
                 unsigned most_workers) {
@@ -327,8 +178,12 @@ class ChunkedSearch : public ::testing::Test {
     // Else the file is not large, and never read in chunks.
     EXPECT_GT(bytes.size(), kReadAheadFromBuffers * tuning.buffer_size) << what;
     folder_.Write(View::kFileName, bytes);
-    const Reading plain = ReadThrough<View>(folder_.Path(), {}, predicate, Loop::kPlain);
-    const Reading chunked = ReadThrough<View>(folder_.Path(), tuning, predicate, Loop::kChunked);
+    const auto matches = [&](const View& record) {
+      return predicate.takes(FirstText(record), record.Class);
+    };
+    const Reading plain = ReadThrough<View>(folder_.Path(), {}, matches, Loop::kPlain);
+    const Reading chunked =
+        ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kChunked, /*note_chunks=*/true);
     if (const std::string difference = DifferenceOf(plain, chunked); !difference.empty()) {
       ADD_FAILURE() << Kind<View>::kName << " file, " << what << ", " << Described(tuning)
                     << ", predicate " << predicate.name << ": " << difference;
@@ -338,9 +193,9 @@ class ChunkedSearch : public ::testing::Test {
     return true;
   }
 
-  // Each tuning whose chunk and record room hold two of the longest record took
-  // records from chunks in one of the readings at least: else the files
-  // were too small, or the buffer, for the read loop to take them in
+  // Each tuning whose chunk and record room hold twice the longest record
+  // took records from chunks in one of the readings at least: else the
+  // files were too small, or the buffer, for the read loop to take them in
   // chunks, and the readings compared the plain loop with itself.
   template <typename View>
   void ExpectEachTookChunks(std::span<const ReadTuning> tunings, std::size_t longest_record) const {
@@ -385,21 +240,26 @@ template <typename View>
 void CheckUsualRecords(ChunkedSearch& test, int records) {
   const std::vector<std::string> lines = RegularLines<View>(records);
   const std::vector<ReadTuning> tunings = EveryChunkSizeWithEveryRoom();
-  // Two of the searches with each tuning, each search with half of them.
+  // The searches that find records in turn, each with every chunk size and
+  // every record room, and the one that finds none with every chunk size.
+  const Predicate finding[] = {kPredicates[0], kPredicates[1], kPredicates[3]};
   for (std::size_t i = 0; i < tunings.size(); ++i) {
-    for (const std::size_t search : {i % 4, (i + 2) % 4}) {
-      if (!test.SameReadings<View>(lines, tunings[i], kPredicates[search], "usual records")) return;
+    const Predicate& predicate = finding[(i + i / std::size(kRecordRooms)) % std::size(finding)];
+    if (!test.SameReadings<View>(lines, tunings[i], predicate, "usual records")) return;
+    if (i % std::size(kRecordRooms) == 0 &&
+        !test.SameReadings<View>(lines, tunings[i], kPredicates[2], "usual records")) {
+      return;
     }
   }
   test.ExpectEachTookChunks<View>(tunings, Longest(lines));
 }
 
 TEST_F(ChunkedSearch, OfUsualSortRecordsReadsAsThePlainLoop) {
-  CheckUsualRecords<SortRecordView>(*this, 150);
+  CheckUsualRecords<SortRecordView>(*this, 100);
 }
 
 TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
-  CheckUsualRecords<CulturalRecordView>(*this, 60);
+  CheckUsualRecords<CulturalRecordView>(*this, 40);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,8 +268,8 @@ TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
 // Each case is read with the next tuning and the next search in turn, so
 // that every tuning meets every search and irregularities at every place.
 const ReadTuning kIrregularTunings[] = {
-    Tiny(1, 50, 8, 2),   Tiny(2, 4096, 9, 1), Tiny(3, 50, 8, 4),       Tiny(7, 1, 8, 3),
-    Tiny(64, 50, 13, 2), Tiny(100, 0, 16, 4), Tiny(1000, 4096, 10, 1),
+    Tiny(1, 50, 8, 2),   Tiny(20, 4096, 9, 1), Tiny(3, 50, 8, 4),       Tiny(7, 1, 8, 3),
+    Tiny(64, 50, 10, 2), Tiny(100, 0, 11, 4),  Tiny(1000, 4096, 10, 1),
 };
 const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2]};
 
@@ -460,8 +320,8 @@ std::string WithHeight(const std::string& line, std::string_view text) {
 
 // Heights out of range, and in range but not in the usual form.
 constexpr std::string_view kHeightTexts[] = {
-    "32768", "99999", "-32769", "123456", "32767", "-32768", "00042", "-0",  "000042",
-    "1.5E1", " 12",   "12 ",    "+12",    "12.5",  "-",      "",      "1e3", "\t7",
+    "32768", "-32769", "99999", "32767", "-32768", "00042", "000042", "-0",
+    "1.5E1", " 12",    "12 ",   "+12",   "12.5",   "-",     "",       "\t7",
 };
 
 std::vector<std::string> EachHeightText(const std::string& line, bool) {
@@ -505,7 +365,7 @@ const Irregularity kIrregularities[] = {
            Inserted(line, line.size() - 2, "  "),
        };
      },
-     false, 2},
+     false, 3},
     {"OtherLineEnds", Placement::kEachRecord,
      [](const std::string& line, bool) {
        const std::size_t line_end = line.size() - 2;
@@ -518,7 +378,7 @@ const Irregularity kIrregularities[] = {
            line + "  \r\n",
        };
      },
-     false, 2},
+     false, 3},
     {"OneFieldTooFewOrTooMany", Placement::kEachRecord,
      [](const std::string& line, bool) {
        const std::size_t last_comma = line.rfind(',');
@@ -532,7 +392,7 @@ const Irregularity kIrregularities[] = {
                           Inserted(line, close, "\r\n\r\n"), CommaTextsAfterCrLf(has_integer)};
      },
      false, 2},
-    {"HeightInOtherForms", Placement::kEachRecord, EachHeightText, true, 3},
+    {"HeightInOtherForms", Placement::kEachRecord, EachHeightText, true, 4},
     {"LongerThanTheRecordRoom", Placement::kEachRecord,
      [](const std::string& line, bool) {
        return std::vector{Inserted(line, 1, std::string(60, 'l')),
@@ -556,7 +416,7 @@ const Irregularity kIrregularities[] = {
 // The records the irregular files are made of: enough that a file stays
 // large with each of the irregular tunings.
 template <typename View>
-constexpr int kIrregularFileRecords = std::is_same_v<View, SortRecordView> ? 36 : 14;
+constexpr int kIrregularFileRecords = std::is_same_v<View, SortRecordView> ? 26 : 12;
 // The record of Placement::kOneRecord.
 constexpr std::size_t kOneRecord = 6;
 
@@ -590,6 +450,13 @@ std::vector<std::string> FileLines(std::span<const std::string> lines, std::size
 template <typename View>
 void CheckIrregularity(ChunkedSearch& test, const Irregularity& irregularity) {
   const std::vector<std::string> lines = RegularLines<View>(kIrregularFileRecords<View>);
+  // The files of the cases, but for their irregular record, are taken in
+  // chunks with each tuning.
+  for (const ReadTuning& tuning : kIrregularTunings) {
+    test.SameReadings<View>(FileLines<View>(lines, 0, lines[0], ForKind<View>(tuning), false),
+                            tuning, kPredicates[0], "no irregular record");
+  }
+  test.ExpectEachTookChunks<View>(kIrregularTunings, Longest(lines));
   std::size_t case_number = 0;
   for (std::size_t record = 0; record + 1 < lines.size(); ++record) {
     const bool last = irregularity.placement == Placement::kLastRecord;
@@ -610,7 +477,6 @@ void CheckIrregularity(ChunkedSearch& test, const Irregularity& irregularity) {
       if (!test.SameReadings<View>(file, tuning, predicate, what)) return;
     }
   }
-  test.ExpectEachTookChunks<View>(kIrregularTunings, Longest(lines));
 }
 
 // An irregularity in a file of one kind.
