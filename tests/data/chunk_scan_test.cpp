@@ -37,7 +37,7 @@ using testing::DifferenceOf;
 using testing::FieldsOf;
 using testing::LeadIn;
 using testing::Loop;
-using testing::Reading;
+using testing::LoopReading;
 using testing::ReadThrough;
 using testing::TempFolder;
 using testing::Visit;
@@ -181,8 +181,8 @@ class ChunkedSearch : public ::testing::Test {
     const auto matches = [&](const View& record) {
       return predicate.takes(FirstText(record), record.Class);
     };
-    const Reading plain = ReadThrough<View>(folder_.Path(), {}, matches, Loop::kPlain);
-    const Reading chunked =
+    const LoopReading plain = ReadThrough<View>(folder_.Path(), {}, matches, Loop::kPlain);
+    const LoopReading chunked =
         ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kChunked, /*note_chunks=*/true);
     if (const std::string difference = DifferenceOf(plain, chunked); !difference.empty()) {
       ADD_FAILURE() << Kind<View>::kName << " file, " << what << ", " << Described(tuning)

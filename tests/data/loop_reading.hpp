@@ -34,7 +34,7 @@ struct Visit {
   bool operator==(const Visit&) const = default;
 };
 
-struct Reading {
+struct LoopReading {
   std::vector<Visit> visits;
   std::string failure;            // the message and its file; empty at the end of data
   std::uint64_t start_after = 0;  // RecordStart() after a failure
@@ -82,7 +82,7 @@ inline std::string Described(const Visit& visit) {
 inline void PrintTo(const Visit& visit, std::ostream* out) { *out << Described(visit); }
 
 // Empty when the two readings agree; else the first difference.
-inline std::string DifferenceOf(const Reading& plain, const Reading& chunked) {
+inline std::string DifferenceOf(const LoopReading& plain, const LoopReading& chunked) {
   const std::size_t common = std::min(plain.visits.size(), chunked.visits.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (plain.visits[i] != chunked.visits[i]) {
@@ -91,7 +91,7 @@ inline std::string DifferenceOf(const Reading& plain, const Reading& chunked) {
     }
   }
   if (plain.visits.size() != chunked.visits.size()) {
-    const Reading& longer = plain.visits.size() > common ? plain : chunked;
+    const LoopReading& longer = plain.visits.size() > common ? plain : chunked;
     return "plain " + std::to_string(plain.visits.size()) + " visits, chunked " +
            std::to_string(chunked.visits.size()) +
            "; the first extra: " + Described(longer.visits[common]);
@@ -131,10 +131,10 @@ enum class Loop { kPlain, kChunked };
 // only when asked: finding the descriptor costs more than a small file's
 // reading.
 template <typename View, typename Matches>
-Reading ReadThrough(const std::filesystem::path& folder, const ReadTuning& tuning,
-                    const Matches& matches, Loop loop, bool note_chunks = false) {
+LoopReading ReadThrough(const std::filesystem::path& folder, const ReadTuning& tuning,
+                        const Matches& matches, Loop loop, bool note_chunks = false) {
   DataFiles files(folder, tuning);
-  Reading reading;
+  LoopReading reading;
   try {
     files.OpenForReading(View::kFileName);
     const int fd = note_chunks ? DescriptorOf(folder / View::kFileName) : -1;

@@ -1,10 +1,15 @@
 // libFuzzer target over the field reader: reads sort and cultural records
 // from arbitrary bytes until the end of data or a failure, from memory and
 // from a file, by the general reads alone and in place where the fields
-// allow, and stops the run if any two readings differ. The fuzzer stands in for main here, so it is
-// the one place besides main that catches FatalError. It also takes the
-// bytes at each field's start as the text of an integer field and stops the
-// run if a rewriting of that number with the same value rounds differently.
+// allow, and stops the run if any two readings differ. It also reads the
+// bytes as both data files through the read loop, plainly and as a search
+// takes a large file, in chunks on several threads, with tiny buffers and
+// chunks and a search the input chooses, and stops the run if the visits or
+// the failures differ. The fuzzer stands in for main here, so it catches
+// FatalError. It also takes the bytes at each field's start as the text of
+// an integer field and stops the run if a rewriting of that number with the
+// same value rounds differently.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,7 +26,10 @@
 
 #include "base/fatal.hpp"
 #include "base/number_parse.hpp"
+#include "data/data_files.hpp"
 #include "data/line_reader.hpp"
+#include "data/records.hpp"
+#include "loop_reading.hpp"
 #include "record_reading.hpp"
 
 namespace verdant {
@@ -87,6 +97,100 @@ void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
     std::fputs("the in-place reads from memory and the general reads disagree\n", stderr);
     std::abort();
   }
+}
+
+// The read loop's way through a large file, in chunks, against the plain
+// loop. The input's first bytes choose the tuning and the search; the rest
+// is the files' body, repeated until the files are large for the buffer,
+// after a first record that lets the chunks start at the body (LeadIn).
+
+// One scratch folder for the whole run, its files rewritten for every input.
+const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    char name[] = "/tmp/verdant_reader_fuzz_XXXXXX";
+    if (::mkdtemp(name) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+    return std::filesystem::path(name);
+  }();
+  return folder;
+}
+
+// What the input's first bytes choose.
+struct ChunkedCase {
+  std::size_t chunk_size;    // 1 to 64, or 64 to 1072 by 16
+  std::size_t record_room;   // 0 to 63, or 0 to 4064 by 32
+  std::size_t extra_buffer;  // 0 to 16 bytes over the kind's least
+  unsigned most_workers;     // 1 to 4
+  unsigned search;
+  char sought;  // by the searches for a byte
+};
+
+constexpr std::size_t kCaseBytes = 5;
+
+ChunkedCase CaseOf(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  return {.chunk_size = byte(0) < 192 ? 1 + byte(0) % 64 : 64 + (byte(0) - 192) * std::size_t{16},
+          .record_room = byte(1) < 128 ? byte(1) % 64u : (byte(1) - 128) * std::size_t{32},
+          .extra_buffer = byte(2) % 17u,
+          .most_workers = 1 + byte(3) % 4u,
+          .search = byte(3) / 4u,
+          .sought = bytes[4]};
+}
+
+// The searches the input chooses from; each safe on several threads at once.
+template <typename View>
+bool Matches(const ChunkedCase& chosen, const View& record) {
+  const std::string_view first = record.*std::get<0>(View::kFields).member;
+  switch (chosen.search % 4) {
+    case 0:
+      return true;
+    case 1:
+      return false;
+    case 2:
+      return first.find(chosen.sought) != std::string_view::npos;
+    default:
+      return (first.size() + record.Class.size()) % 2 == 0;
+  }
+}
+
+// The least buffer for which the lead-in record can end within the
+// reader's first reads.
+template <typename View>
+constexpr std::size_t kLeastBuffer = std::is_same_v<View, SortRecordView> ? 8 : 12;
+
+template <typename View>
+void CheckChunkedReadingAgrees(const ChunkedCase& chosen, std::string_view body) {
+  const ReadTuning tuning{.buffer_size = kLeastBuffer<View> + chosen.extra_buffer,
+                          .chunk_scan = {.chunk_size = chosen.chunk_size,
+                                         .record_room = chosen.record_room,
+                                         .most_workers = chosen.most_workers}};
+  std::string file = testing::LeadIn<View>(tuning.buffer_size);
+  do {
+    file += body;
+  } while (!body.empty() && file.size() <= kReadAheadFromBuffers * tuning.buffer_size);
+  std::ofstream(ScratchFolder() / View::kFileName, std::ios::binary | std::ios::trunc)
+      .write(file.data(), static_cast<std::streamsize>(file.size()));
+  const auto matches = [&](const View& record) { return Matches(chosen, record); };
+  const testing::LoopReading plain =
+      testing::ReadThrough<View>(ScratchFolder(), {}, matches, testing::Loop::kPlain);
+  const testing::LoopReading chunked =
+      testing::ReadThrough<View>(ScratchFolder(), tuning, matches, testing::Loop::kChunked);
+  if (const std::string difference = testing::DifferenceOf(plain, chunked); !difference.empty()) {
+    std::fprintf(stderr,
+                 "the chunked read loop and the plain one disagree on %s: chunks of %zu, record "
+                 "room %zu, buffer %zu, %u workers, search %u: %s\n",
+                 std::string(View::kFileName).c_str(), tuning.chunk_scan.chunk_size,
+                 tuning.chunk_scan.record_room, tuning.buffer_size, tuning.chunk_scan.most_workers,
+                 chosen.search % 4, difference.c_str());
+    std::abort();
+  }
+}
+
+void CheckChunkedReadingsAgree(std::string_view bytes) {
+  if (bytes.size() < kCaseBytes) return;
+  const ChunkedCase chosen = CaseOf(bytes);
+  CheckChunkedReadingAgrees<SortRecordView>(chosen, bytes.substr(kCaseBytes));
+  CheckChunkedReadingAgrees<CulturalRecordView>(chosen, bytes.substr(kCaseBytes));
 }
 
 // A power of ten held at the ends of long long, as the notation holds it: a
@@ -189,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   verdant::CheckAllReadingsAgree(bytes, verdant::kSortRecordKinds);
   verdant::CheckAllReadingsAgree(bytes, verdant::kCulturalRecordKinds);
+  verdant::CheckChunkedReadingsAgree(bytes);
   verdant::CheckNumbersAgree(bytes);
   return 0;
 }
