@@ -57,9 +57,6 @@ template <>
 struct Kind<SortRecordView> {
   static constexpr std::string_view kName = "sort";
   static constexpr bool kHasInteger = true;
-  // A buffer smaller than this cannot hold the first stretches of a file
-  // up to a record's end (see LeadIn).
-  static constexpr std::size_t kLeastBuffer = 8;
   static std::string Line(int i, std::string_view first_text) {
     return testing::SortLine({.LightColorSeason = std::string(first_text),
                               .Height = static_cast<std::int16_t>((i * 7919) % 65536 - 32768),
@@ -74,7 +71,6 @@ template <>
 struct Kind<CulturalRecordView> {
   static constexpr std::string_view kName = "cultural";
   static constexpr bool kHasInteger = false;
-  static constexpr std::size_t kLeastBuffer = 12;
   static std::string Line(int i, std::string_view first_text) {
     CulturalRecord record;
     int field = 0;
@@ -145,10 +141,12 @@ ReadTuning Tiny(std::size_t chunk_size, std::size_t record_room, std::size_t buf
               .chunk_size = chunk_size, .record_room = record_room, .most_workers = most_workers}};
 }
 
-// The tuning with a buffer of at least the kind's least.
+// The tuning with a buffer no smaller than the kind's lead-in needs: 12
+// bytes for a cultural record, whose fields take more bytes than four
+// reads of 8 hold.
 template <typename View>
 ReadTuning ForKind(ReadTuning tuning) {
-  tuning.buffer_size = std::max(tuning.buffer_size, Kind<View>::kLeastBuffer);
+  tuning.buffer_size = std::max(tuning.buffer_size, testing::LeastLeadInBuffer<View>());
   return tuning;
 }
 

@@ -168,8 +168,7 @@ inline std::string LineOf(const CulturalRecord& record) { return CulturalLine(re
 // once the reader has made its first reads of a buffer each itself, unless
 // it has to read again before: a first record that ends within the last of
 // those reads, not at its end, lets a tiny buffer have chunks. The record
-// is the View's shortest, its first text made as long as that needs; it
-// cannot be shorter than the shortest.
+// is the View's shortest, its first text made as long as that needs.
 template <typename View>
 std::string LeadIn(std::size_t buffer_size) {
   OwnedRecord<View> record;
@@ -178,6 +177,14 @@ std::string LeadIn(std::size_t buffer_size) {
   record.*std::get<0>(OwnedRecord<View>::kFields).member =
       std::string(wanted - std::min(wanted, shortest), 'p');
   return LineOf(record);
+}
+
+// The least buffer for which the lead-in can be as long as it needs: the
+// View's shortest record is no longer.
+template <typename View>
+std::size_t LeastLeadInBuffer() {
+  const std::size_t shortest = LineOf(OwnedRecord<View>{}).size();
+  return (shortest + 2 + kOwnReadsBeforeReadAhead - 1) / kOwnReadsBeforeReadAhead;
 }
 
 }  // namespace verdant::testing

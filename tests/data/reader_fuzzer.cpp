@@ -119,7 +119,7 @@ const std::filesystem::path& ScratchFolder() {
 struct ChunkedCase {
   std::size_t chunk_size;    // 1 to 64, or 64 to 1072 by 16
   std::size_t record_room;   // 0 to 63, or 0 to 4064 by 32
-  std::size_t extra_buffer;  // 0 to 16 bytes over the kind's least
+  std::size_t extra_buffer;  // 0 to 16 bytes over the least
   unsigned most_workers;     // 1 to 4
   unsigned search;
   char sought;  // by the searches for a byte
@@ -153,14 +153,13 @@ bool Matches(const ChunkedCase& chosen, const View& record) {
   }
 }
 
-// The least buffer for which the lead-in record can end within the
-// reader's first reads.
-template <typename View>
-constexpr std::size_t kLeastBuffer = std::is_same_v<View, SortRecordView> ? 8 : 12;
+// The least buffer of the tunings: that of the tests of the read loop.
+constexpr std::size_t kLeastBuffer = 8;
 
 template <typename View>
 void CheckChunkedReadingAgrees(const ChunkedCase& chosen, std::string_view body) {
-  const ReadTuning tuning{.buffer_size = kLeastBuffer<View> + chosen.extra_buffer,
+  const std::size_t least = std::max(kLeastBuffer, testing::LeastLeadInBuffer<View>());
+  const ReadTuning tuning{.buffer_size = least + chosen.extra_buffer,
                           .chunk_scan = {.chunk_size = chosen.chunk_size,
                                          .record_room = chosen.record_room,
                                          .most_workers = chosen.most_workers}};
