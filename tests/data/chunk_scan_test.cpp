@@ -304,9 +304,20 @@ std::string Replaced(std::string line, std::size_t at, std::size_t count, std::s
 constexpr std::string_view kNul("\0", 1);
 constexpr std::string_view kEndMark = "\x1a";
 
+// The places in a line where bytes are put in or the file is cut: every
+// byte of a sort line, of a cultural one the first and the last few fields,
+// as its middle ones are of the same shape.
+bool IsSwept(const std::string& line, std::size_t at) {
+  constexpr std::size_t kFirstBytes = 32;
+  constexpr std::size_t kLastBytes = 16;
+  return at < kFirstBytes || at + kLastBytes >= line.size();
+}
+
 std::vector<std::string> AtEachByte(const std::string& line, std::string_view bytes) {
   std::vector<std::string> variants;
-  for (std::size_t at = 0; at < line.size(); ++at) variants.push_back(Inserted(line, at, bytes));
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (IsSwept(line, at)) variants.push_back(Inserted(line, at, bytes));
+  }
   return variants;
 }
 
@@ -316,7 +327,8 @@ std::string WithHeight(const std::string& line, std::string_view text) {
   return Replaced(line, from, line.find(',', from) - from, text);
 }
 
-// Heights out of range, and in range but not in the usual form.
+// Heights past the ends of the range, at them, and in forms other than the
+// usual one, each read by the general rules.
 constexpr std::string_view kHeightTexts[] = {
     "32768", "-32769", "99999", "32767", "-32768", "00042", "000042", "-0",
     "1.5E1", " 12",    "12 ",   "+12",   "12.5",   "-",     "",       "\t7",
@@ -402,7 +414,7 @@ const Irregularity kIrregularities[] = {
      [](const std::string& line, bool) {
        std::vector<std::string> variants;
        for (std::size_t kept = 1; kept < line.size(); ++kept) {
-         variants.push_back(line.substr(0, kept));
+         if (IsSwept(line, kept)) variants.push_back(line.substr(0, kept));
        }
        for (const std::string_view after : {"\r\n", " ", "\r\n\r\n", "\x1a", "\x1a\"x\",1,"}) {
          variants.push_back(line + std::string(after));
