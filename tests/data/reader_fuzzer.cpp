@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/fatal.hpp"
@@ -104,16 +105,26 @@ void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
 // is the files' body, repeated until the files are large for the buffer,
 // after a first record that lets the chunks start at the body (LeadIn).
 
-// One scratch folder for the whole run, its files rewritten for every input.
-const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
+// A scratch folder for one input, removed afterwards: libFuzzer ends the
+// run without the handlers that would remove one kept for the whole run.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     char name[] = "/tmp/verdant_reader_fuzz_XXXXXX";
     if (::mkdtemp(name) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
-    return std::filesystem::path(name);
-  }();
-  return folder;
-}
+    path_ = name;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // What the input's first bytes choose.
 struct ChunkedCase {
@@ -157,7 +168,8 @@ bool Matches(const ChunkedCase& chosen, const View& record) {
 constexpr std::size_t kLeastBuffer = 8;
 
 template <typename View>
-void CheckChunkedReadingAgrees(const ChunkedCase& chosen, std::string_view body) {
+void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& chosen,
+                               std::string_view body) {
   const std::size_t least = std::max(kLeastBuffer, testing::LeastLeadInBuffer<View>());
   const ReadTuning tuning{.buffer_size = least + chosen.extra_buffer,
                           .chunk_scan = {.chunk_size = chosen.chunk_size,
@@ -167,13 +179,13 @@ void CheckChunkedReadingAgrees(const ChunkedCase& chosen, std::string_view body)
   do {
     file += body;
   } while (!body.empty() && file.size() <= kReadAheadFromBuffers * tuning.buffer_size);
-  std::ofstream(ScratchFolder() / View::kFileName, std::ios::binary | std::ios::trunc)
+  std::ofstream(folder.Path() / View::kFileName, std::ios::binary)
       .write(file.data(), static_cast<std::streamsize>(file.size()));
   const auto matches = [&](const View& record) { return Matches(chosen, record); };
   const testing::LoopReading plain =
-      testing::ReadThrough<View>(ScratchFolder(), {}, matches, testing::Loop::kPlain);
+      testing::ReadThrough<View>(folder.Path(), {}, matches, testing::Loop::kPlain);
   const testing::LoopReading chunked =
-      testing::ReadThrough<View>(ScratchFolder(), tuning, matches, testing::Loop::kChunked);
+      testing::ReadThrough<View>(folder.Path(), tuning, matches, testing::Loop::kChunked);
   if (const std::string difference = testing::DifferenceOf(plain, chunked); !difference.empty()) {
     std::fprintf(stderr,
                  "the chunked read loop and the plain one disagree on %s: chunks of %zu, record "
@@ -187,9 +199,10 @@ void CheckChunkedReadingAgrees(const ChunkedCase& chosen, std::string_view body)
 
 void CheckChunkedReadingsAgree(std::string_view bytes) {
   if (bytes.size() < kCaseBytes) return;
+  const ScratchFolder folder;
   const ChunkedCase chosen = CaseOf(bytes);
-  CheckChunkedReadingAgrees<SortRecordView>(chosen, bytes.substr(kCaseBytes));
-  CheckChunkedReadingAgrees<CulturalRecordView>(chosen, bytes.substr(kCaseBytes));
+  CheckChunkedReadingAgrees<SortRecordView>(folder, chosen, bytes.substr(kCaseBytes));
+  CheckChunkedReadingAgrees<CulturalRecordView>(folder, chosen, bytes.substr(kCaseBytes));
 }
 
 // A power of ten held at the ends of long long, as the notation holds it: a
