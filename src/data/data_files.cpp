@@ -231,8 +231,7 @@ template <typename View>
 void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
   InPlaceFields<View> fields;
   LineReader& reader = Reader();
-  record_start_ = reader.Offset();
-  ++record_number_;
+  NoteRecordStart();
   if (reader.ReadInPlace(InPlaceFields<View>::kForms, fields.texts.data(),
                          fields.integers.data())) {
     fields.Into(record);
@@ -262,6 +261,12 @@ template void DataFiles::ReadRecord(SortRecordView&, SortRecord&);
 template void DataFiles::ReadRecord(CulturalRecordView&, CulturalRecord&);
 template void DataFiles::Append(const SortRecord&);
 template void DataFiles::Append(const CulturalRecord&);
+
+void DataFiles::NoteRecordStart() {
+  if (!open_ || !open_->reader) return;  // nothing is read: the failure is the open's
+  record_start_ = ReaderOffset();
+  ++record_number_;
+}
 
 bool DataFiles::ChunkScanDue() { return Reader().AtHandOverPoint(); }
 

@@ -53,7 +53,8 @@ class DataFiles {
   bool AtEndOfData();
   // Where in the file open for reading the record the read loop began last
   // starts: during a visit the visited one's, after a failed read the one
-  // that failed.
+  // that failed (the one that would have come next, when the failure was in
+  // finding whether the data had ended).
   std::uint64_t RecordStart() const { return record_start_; }
   // And its number in the file, from 1.
   std::uint64_t RecordNumber() const { return record_number_; }
@@ -94,13 +95,16 @@ class DataFiles {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
+    bool reading = false;  // a record, not the end of data
     const auto visit_found = [&](const View& found) {
       visiting = true;
       visit(found);
       visiting = false;
     };
     const auto read_next = [&] {
+      reading = true;
       ReadRecord(record, storage);
+      reading = false;
       if (matches(static_cast<const View&>(record))) visit_found(record);
     };
     try {
@@ -117,7 +121,11 @@ class DataFiles {
         read_next();
       }
     } catch (FatalError& failure) {
-      if (!visiting) NameTheOpenFile(failure);
+      if (visiting) throw;
+      // A failure in looking for the end of data is one in the record
+      // that would have come next.
+      if (!reading) NoteRecordStart();
+      NameTheOpenFile(failure);
       throw;
     }
   }
@@ -136,6 +144,8 @@ class DataFiles {
   void ReadRecord(View& record, OwnedRecord<View>& storage);
   int AppendingDescriptor();
 
+  // The record the read loop begins next starts here.
+  void NoteRecordStart();
   bool ChunkScanDue();
   // The scan of the rest of the open file in chunks; empty when no thread
   // can be started for it, the file then read as before.

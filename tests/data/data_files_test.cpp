@@ -163,6 +163,42 @@ TEST(FailureNamesTheFile, OfTheFilesButNotOfTheFeature) {
   EXPECT_EQ(FileOfFailure([&] { files.CheckCanAppend("bulbs.dat.d"); }), "bulbs.dat.d");
 }
 
+// Where the read loop says a failure lies: the record it was reading, or,
+// for a failure in finding whether the data had ended, the record that would
+// have come next. The buffer holds one line, so that the third read is the
+// one between the second record and the third.
+TEST(FailurePlace, IsTheRecordBeingReadOrTheOneThatWouldComeNext) {
+  const std::uint64_t line = kLine.size();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool fail_third_read;
+    std::string_view failure;
+    std::uint64_t number;
+    std::uint64_t start;
+  } const cases[] = {
+      {"in a record", kLine + kLine + "\"Sun\",99999,", false, kOverflowMessage, 3, 2 * line},
+      {"between records", kLine + kLine + kLine, true, kDeviceIoErrorMessage, 3, 2 * line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder scratch;
+    scratch.Write("bulbs2.dat", c.bytes);
+    DataFiles files(scratch.Path(), ReadTuning{.buffer_size = kLine.size(), .chunk_scan = {}});
+    int reads = 0;
+    if (c.fail_third_read) {
+      files.CallBetweenReads([&reads] {
+        if (++reads == 3) FatalReport(kDeviceIoErrorMessage);
+      });
+    }
+    files.OpenForReading(kSortFileName);
+    EXPECT_EQ(FailureOf([&] { files.ForEach<SortRecordView>([](const SortRecordView&) {}); }),
+              c.failure);
+    EXPECT_EQ(files.RecordNumber(), c.number);
+    EXPECT_EQ(files.RecordStart(), c.start);
+  }
+}
+
 void FileOfTheName(const fs::path& folder) { std::ofstream(folder / kSortFileName) << kLine; }
 void ReadOnlyFileOfTheName(const fs::path& folder) {
   FileOfTheName(folder);
