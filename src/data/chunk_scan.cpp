@@ -13,7 +13,7 @@
 namespace verdant {
 namespace {
 
-// Read before a chunk, for the scan to see how the byte before it ends.
+// Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
 constexpr std::size_t kPadding = kKernelBlockBytes;
 

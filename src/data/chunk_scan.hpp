@@ -38,7 +38,7 @@ struct ChunkScanTuning {
 struct ChunkBytes {
   const char* begin;      // the chunk's first byte
   const char* cut;        // where the next chunk begins: its records start before it
-  const char* end;        // the last byte read, up to record_room past cut, or the scan's end
+  const char* end;        // after the last byte read: up to record_room past cut, or the scan's end
   bool begins_at_record;  // begin is known to be the start of a record
   // The two bytes before begin are readable too, unless begins_at_record.
 };
