@@ -20,11 +20,13 @@ constexpr std::size_t kPadding = kKernelBlockBytes;
 // How often a caller kept waiting for a chunk looks up from the wait.
 constexpr std::chrono::milliseconds kWaitingInterval{20};
 
-}  // namespace
-
-unsigned ChunkScan::WorkersFor(const ChunkScanTuning& tuning) {
-  return std::min(CoresAvailable() - 1, tuning.most_workers);
+// The workers beside the caller: one for each core but the caller's, as
+// many as the tuning allows, and at least one.
+unsigned WorkersFor(const ChunkScanTuning& tuning) {
+  return std::max(1U, std::min(CoresAvailable() - 1, tuning.most_workers));
 }
+
+}  // namespace
 
 ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
                      Scan scan, std::function<void()> while_waiting)
@@ -36,7 +38,7 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
-  const unsigned workers = std::max(1U, WorkersFor(tuning));
+  const unsigned workers = WorkersFor(tuning);
   // Two slots for each thread that scans, the caller included: chunks are
   // scanned out of order and handed back in order, and a thread that
   // finishes one early rarely waits for a slot to take the next.

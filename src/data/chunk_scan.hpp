@@ -74,10 +74,6 @@ class ChunkScan {
     std::span<const ChunkFindings::Found> found;
   };
 
-  // The workers there would be for the tuning beside the caller: 0 when
-  // the program may run on one core only, where a scan is faster alone.
-  static unsigned WorkersFor(const ChunkScanTuning& tuning);
-
   // Starts workers scanning the bytes of the descriptor from begin, a
   // record's start, to end. Throws std::system_error when the system starts
   // no thread. while_waiting is called before each chunk is handed back and

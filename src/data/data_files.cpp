@@ -195,8 +195,9 @@ void DataFiles::Open(std::string_view name, int flags) {
             });
   record_start_ = 0;
   record_number_ = 0;
-  chunk_scan_possible_ =
-      mode == FileMode::kReading && ChunkScan::WorkersFor(tuning_.chunk_scan) > 0;
+  // A reader that would read ahead has the file size and the cores for helpers.
+  chunk_scan_possible_ = mode == FileMode::kReading && tuning_.chunk_scan.most_workers > 0 &&
+                         open_->reader->MayHandOver();
 }
 
 // An existing file is opened as for appending but without creating, and

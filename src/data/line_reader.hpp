@@ -53,6 +53,7 @@ class LineReader {
   // helpers instead: once its first stretches are read, before a thread
   // reads it ahead.
   bool AtHandOverPoint() const { return source_.AtHandOverPoint(); }
+  bool MayHandOver() const { return source_.MayHandOver(); }
 
   // Goes on reading at offset, a place in the file counted as Offset
   // counts, by the reader's own reads. Not after the end of the data.

@@ -21,10 +21,10 @@ namespace {
 
 // A large file, and a second core to read it ahead on.
 bool IsWorthReadingAhead(int fd, std::size_t buffer_size) {
-  if (CoresAvailable() < 2) return false;
   struct stat status {};
   return ::fstat(fd, &status) == 0 &&
-         static_cast<std::uintmax_t>(status.st_size) > kReadAheadFromBuffers * buffer_size;
+         static_cast<std::uintmax_t>(status.st_size) > kReadAheadFromBuffers * buffer_size &&
+         CoresAvailable() >= 2;
 }
 
 }  // namespace

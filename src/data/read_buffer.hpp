@@ -75,6 +75,9 @@ class ReadBuffer {
   // is; the window then holds the same unread bytes, perhaps moved.
   bool RefillBehindUnread(Window& window);
 
+  // Whether the file is large enough, and there are cores enough, for its
+  // rest to be handed to helpers once its first stretches are read.
+  bool MayHandOver() const { return read_ahead_later_; }
   // True once a large file's first stretches have been read by the reader
   // itself and nothing reads the file ahead yet: the point at which the
   // rest of the file may be handed to helpers instead.

@@ -23,6 +23,7 @@
 
 #include "base/fatal.hpp"
 #include "data/data_files.hpp"
+#include "data/helper_threads.hpp"
 #include "data/read_buffer.hpp"
 #include "data/record_in_place.hpp"
 #include "data/records.hpp"
@@ -160,7 +161,7 @@ std::string Described(const ReadTuning& tuning) {
 class ChunkedSearch : public ::testing::Test {
  public:
   void SetUp() override {
-    if (ChunkScan::WorkersFor({}) == 0) GTEST_SKIP() << "one core: a search is never chunked";
+    if (CoresAvailable() < 2) GTEST_SKIP() << "one core: a search is never chunked";
   }
 
   // Writes the file, the lead-in for the tuning's buffer before the lines,
