@@ -16,11 +16,15 @@ std::string CodeLocation(const CodePlace& where) {
 
 }  // namespace
 
-FatalError::FatalError(std::string message, CodePlace where)
-    : message_(std::move(message)), location_(CodeLocation(where)) {}
+FatalError::FatalError(std::string message, CodePlace where, FaultKind kind)
+    : message_(std::move(message)), location_(CodeLocation(where)), kind_(kind) {}
 
 void FatalReport(std::string_view message, CodePlace where) {
   throw FatalError(std::string(message), where);
+}
+
+void FatalReport(FaultKind kind, std::string_view message, CodePlace where) {
+  throw FatalError(std::string(message), where, kind);
 }
 
 }  // namespace verdant

@@ -22,12 +22,19 @@ struct CodePlace {
   }
 };
 
+// What a failure is about, for code that acts on it: a data file whose
+// record runs past its end of data, one whose integer field is out of range,
+// or anything else. The message says the same to the user; the kind is what
+// code compares.
+enum class FaultKind { kOther, kInputPastEnd, kOverflow };
+
 // An unhandled failure: RunProgram writes the report and ends the program.
 class FatalError : public std::exception {
  public:
-  FatalError(std::string message, CodePlace where);
+  FatalError(std::string message, CodePlace where, FaultKind kind = FaultKind::kOther);
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const { return message_; }
+  FaultKind Kind() const { return kind_; }
   // The code location of the failing step, as shown after "at address ".
   const std::string& Location() const { return location_; }
   // The data file the failure concerns ("bulbs2.dat"); empty for a failure
@@ -40,6 +47,7 @@ class FatalError : public std::exception {
   std::string message_;
   std::string location_;
   std::string file_;
+  FaultKind kind_;
 };
 
 // Ctrl+C (or Ctrl+Break) typed while the program waited for a key.
@@ -65,5 +73,8 @@ inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call"
 
 // Ends the program through the fatal report with the given message.
 [[noreturn]] void FatalReport(std::string_view message, CodePlace where = CodePlace::Here());
+// The same for a failure of a known kind.
+[[noreturn]] void FatalReport(FaultKind kind, std::string_view message,
+                              CodePlace where = CodePlace::Here());
 
 }  // namespace verdant

@@ -1,302 +1,198 @@
 // The report reads as a compiler's does, one line per finding, so that
 // editors and grep take it as it is:
-//   bulbs2.dat:12: byte 1043: the line ends in LF alone, not CR LF (mendable)
+//   bulbs2.dat:84: byte 5549: Input past end of file in record 84, which starts here: ...
+//   bulbs2.dat:12: byte 1043: note: record 12 runs over 2 lines
 // and one summary line per file:
-//   bulbs2.dat: 82 records, 2 findings, 1 of them mendable by check --fix
+//   bulbs2.dat: 83 records, 1 fault (mendable by check --fix), 1 note
 // No byte of the file is ever quoted: the lines say where, not what.
 #include "commands/file_check.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <vector>
 
 #include "base/exit_status.hpp"
-#include "base/fatal.hpp"
 #include "commands/file_mend.hpp"
-#include "commands/line_scan.hpp"
-#include "data/data_files.hpp"
-#include "data/end_of_file.hpp"
-#include "data/file_errors.hpp"
-#include "data/line_reader.hpp"
+#include "commands/file_survey.hpp"
+#include "commands/stop_signals.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
 namespace {
 
-// What check's statuses mean: the files read cleanly, or something is reported.
+// What check's statuses mean: the files read to their end, or not.
 constexpr int kExitClean = kExitDone;
 constexpr int kExitReported = kExitFatal;
-constexpr std::size_t kChunkSize = std::size_t{1} << 16;
-
-// How far the program's own read loop gets through a file: the records it
-// reads whole, and the message it would end with, if any.
-struct ReadThrough {
-  bool opened = false;
-  std::uint64_t records = 0;
-  std::optional<std::string> failure;
-};
-
-template <typename View>
-ReadThrough ReadToTheEnd(const std::filesystem::path& folder) {
-  ReadThrough read;
-  DataFiles files(folder);
-  try {
-    files.OpenForReading(View::kFileName);
-    read.opened = true;
-    files.ForEach<View>([&](const View&) { ++read.records; });
-  } catch (const FatalError& failure) {
-    read.failure = failure.Message();
-  }
-  return read;
-}
 
 // A data file: its name, its records' fields, and the program's read loop
-// over it.
+// and mend over it.
 struct DataFileKind {
   std::string_view name;
-  std::span<const FieldForm> forms;
   std::span<const std::string_view> field_names;
-  ReadThrough (*read_to_the_end)(const std::filesystem::path& folder);
+  Survey (*survey)(const std::filesystem::path& folder);
+  MendOutcome (*mend)(const std::filesystem::path& folder, const Survey& survey,
+                      const StopSignals& stops);
 };
 
 constexpr std::array<DataFileKind, 2> kDataFiles{{
-    {SortRecord::kFileName, kFieldForms<SortRecord>, kFieldNames<SortRecord>,
-     &ReadToTheEnd<SortRecordView>},
-    {CulturalRecord::kFileName, kFieldForms<CulturalRecord>, kFieldNames<CulturalRecord>,
-     &ReadToTheEnd<CulturalRecordView>},
+    {SortRecord::kFileName, kFieldNames<SortRecord>, &SurveyFile<SortRecordView>,
+     &MendDataFile<SortRecord>},
+    {CulturalRecord::kFileName, kFieldNames<CulturalRecord>, &SurveyFile<CulturalRecordView>,
+     &MendDataFile<CulturalRecord>},
 }};
 
 std::string Plural(std::uint64_t count, std::string_view one, std::string_view more) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
-std::string EmptyLineText(std::uint64_t blanks) {
-  return blanks == 0 ? "an empty line" : "a line of blanks";
-}
+std::string Record(std::uint64_t number) { return "record " + std::to_string(number); }
 
-// What a finding says, after its place.
-std::string FindingText(const Finding& finding, const DataFileKind& file) {
-  const std::string holds = "the line holds " + Plural(finding.count, "field", "fields") +
-                            ", a record has " + std::to_string(file.forms.size()) + ": ";
-  switch (finding.kind) {
-    case FindingKind::kFewerFields:
-      return holds + "the reader takes the rest from the next line";
-    case FindingKind::kMoreFields:
-      return holds + "the reader takes the " + std::to_string(finding.count - file.forms.size()) +
-             " after them as the next record's first";
-    case FindingKind::kOverflow:
-      return "field " + std::to_string(finding.count + 1) + ", " +
-             std::string(file.field_names[finding.count]) +
-             ", is outside -32768 to 32767: reading it ends the program with " +
-             std::string(kOverflowMessage);
-    case FindingKind::kEmptyLine:
-      return EmptyLineText(finding.count) + ": the reader takes it as one empty field";
-    case FindingKind::kLineEndInLfAlone:
-      return finding.mendable ? "the line ends in LF alone, not CR LF (mendable)"
-                              : "the line ends in LF alone, not CR LF (left as it is while the "
-                                "line does not hold one record)";
-    case FindingKind::kBlankAfterRecords:
-      return EmptyLineText(finding.count) + " after the last record (mendable)";
-    case FindingKind::kNoFinalLineEnd:
-      return "no CR LF after the last record (mendable)";
-    case FindingKind::kHiddenAfterEndMark:
-      return "byte 26 ends the data here: the " + Plural(finding.count, "byte", "bytes") +
+std::string NoteText(const Note& note) {
+  switch (note.kind) {
+    case NoteKind::kOverSeveralLines:
+      return Record(note.record) + " runs over " + std::to_string(note.count) + " lines";
+    case NoteKind::kSharesLine:
+      return Record(note.record) + " begins on the line the record before it ends on";
+    case NoteKind::kNoFinalLineEnd:
+      return "no line end after the last record, " + Record(note.record);
+    case NoteKind::kOpenText:
+      return "the last text of " + Record(note.record) +
+             " opens a quote that is never closed: it runs to the end of the data";
+    case NoteKind::kHiddenAfterEndMark:
+      return "byte 26 ends the data here: the " + Plural(note.count, "byte", "bytes") +
              " after it are never read";
-    case FindingKind::kOpenQuote:
-      return "this double quote opens a text that is never closed: the reader takes the rest of "
-             "the data into it";
   }
   return {};
 }
 
+std::string FaultText(const Fault& fault, const DataFileKind& file) {
+  const std::string stop = fault.message + " in " + Record(fault.record) + ", which starts here: ";
+  if (fault.shape.kind == RecordShape::Kind::kOverflow) {
+    return stop + "field " + std::to_string(fault.shape.fields + 1) + ", " +
+           std::string(file.field_names[fault.shape.fields]) + ", is outside -32768 to 32767";
+  }
+  if (fault.holds_nothing) {
+    return stop +
+           "after the last record there are only empty lines or blanks, which the reader takes "
+           "as one more record (mendable)";
+  }
+  std::string text = stop + "the data ends after " + std::to_string(fault.shape.fields) + " of its " +
+                     std::to_string(file.field_names.size()) + " fields";
+  if (fault.shape.ending == FieldEnd::kOpenText) text += ", inside a text whose quote is never closed";
+  return text;
+}
+
 // "bulbs2.dat:12: byte 1043: "
-std::string PlacePrefix(std::string_view file, FilePlace place) {
-  return std::string(file) + ":" + std::to_string(place.line) + ": byte " +
-         std::to_string(place.byte) + ": ";
+std::string PlacePrefix(std::string_view file, std::uint64_t line, std::uint64_t byte) {
+  return std::string(file) + ":" + std::to_string(line) + ": byte " + std::to_string(byte) + ": ";
 }
 
-// One file's findings on out as they come, each kind's first ones with
-// their places, and the summary at the end.
-class FileReport : public FindingSink {
- public:
-  FileReport(const DataFileKind& file, std::ostream& out) : file_(file), out_(out) {}
-
-  void Found(const Finding& finding) override {
-    Count(finding.mendable, 1);
-    if (listed_[static_cast<std::size_t>(finding.kind)]++ >= kListedPerKind) {
-      ++unlisted_;
-      return;
-    }
-    out_ << PlacePrefix(file_.name, finding.place) << FindingText(finding, file_) << "\n";
-  }
-  void FoundUnlisted(FindingKind /*kind*/, bool mendable, std::uint64_t count) override {
-    Count(mendable, count);
-    unlisted_ += count;
-  }
-
-  // A finding of the whole file, or one without a known line.
-  void FoundInFile(std::string_view text) {
-    Count(false, 1);
-    out_ << file_.name << ": " << text << "\n";
-  }
-  void FoundAt(FilePlace place, std::string_view text) {
-    Count(false, 1);
-    out_ << PlacePrefix(file_.name, place) << text << "\n";
-  }
-
-  // "bulbs2.dat: 82 records, 2 findings, 1 of them mendable by check --fix"
-  void Summary(const std::optional<std::uint64_t>& records) {
-    out_ << file_.name << ": "
-         << (records ? Plural(*records, "record", "records") : std::string("not read")) << ", ";
-    if (findings_ == 0) {
-      out_ << "no findings\n";
-      return;
-    }
-    out_ << Plural(findings_, "finding", "findings");
-    if (mendable_ > 0) out_ << ", " << mendable_ << " of them mendable by check --fix";
-    if (unlisted_ > 0) out_ << ", " << unlisted_ << " not listed above";
-    out_ << "\n";
-  }
-
-  bool AnyFinding() const { return findings_ > 0; }
-
- private:
-  void Count(bool mendable, std::uint64_t count) {
-    findings_ += count;
-    if (mendable) mendable_ += count;
-  }
-
-  const DataFileKind& file_;
-  std::ostream& out_;
-  std::array<std::uint64_t, kFindingKinds> listed_{};
-  std::uint64_t findings_ = 0;
-  std::uint64_t mendable_ = 0;
-  std::uint64_t unlisted_ = 0;
-};
-
-// Feeds the file's bytes to the scanner as a reader beside appenders reads
-// them: an end of the file is confirmed under a shared lock, so that a line
-// being appended is seen whole or not at all. The message for a failure, if
-// any.
-std::optional<std::string> ScanFile(const std::filesystem::path& path, LineScanner& scanner) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string(FileErrorMessage(errno));
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return std::string(kAccessErrorMessage);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::string chunk(kChunkSize, '\0');
-  const LockWait wait = [](int attempt) {
-    ::usleep(static_cast<useconds_t>(LockWaitMilliseconds(attempt)) * 1000);
-    return true;
-  };
-  for (;;) {
-    const ssize_t count = ReadUpToWholeLines(fd, chunk.data(), chunk.size(), wait);
-    if (count < 0) {
-      const int error_number = errno;
-      ::close(fd);
-      return std::string(FileErrorMessage(error_number));
-    }
-    if (count == 0) break;
-    scanner.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
-  }
-  ::close(fd);
-  scanner.Finish();
-  return std::nullopt;
-}
-
-// Where and why the program's read loop would stop, after the scan has
-// told where the lines are.
-void ReportTheStop(const ReadThrough& read, const LineScanner& scanner, FileReport& report) {
-  const std::string stop = *read.failure + " in record " + std::to_string(read.records + 1);
-  if (*read.failure == kInputPastEndMessage) {
-    report.FoundAt(scanner.EndOfData(), stop + ": the data ends here, inside the record");
-  } else if (const auto start = scanner.LocatedRecord()) {
-    report.FoundAt(*start, stop + ", which starts on this line: the program stops in it");
-  } else {
-    report.FoundInFile(stop +
-                       ": the program stops in it (the lines before it do not each hold "
-                       "one record, so where it starts is not told)");
-  }
-}
-
-// Checks one file; true when anything is reported.
-bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, std::ostream& out) {
-  FileReport report(file, out);
-  const ReadThrough read = file.read_to_the_end(folder);
-  if (!read.opened) {
-    report.FoundInFile(*read.failure);
-    report.Summary(std::nullopt);
+// One file's report: its listed notes and its fault in file order, each at
+// its line, then the summary. True when the file does not read to its end.
+bool ReportFile(const std::filesystem::path& folder, const DataFileKind& file,
+                const Survey& survey, std::ostream& out) {
+  if (!survey.opened || survey.unreadable) {
+    out << file.name << ": " << survey.unreadable.value_or("not read") << "\n";
+    out << file.name << ": not read\n";
     return true;
   }
-  const std::uint64_t stopping_record = read.failure ? read.records + 1 : 0;
-  LineScanner scanner(file.forms, report, nullptr, stopping_record);
-  if (const auto failure = ScanFile(folder / file.name, scanner)) {
-    report.FoundInFile(*failure);
-  } else if (read.failure) {
-    ReportTheStop(read, scanner, report);
+  std::vector<std::uint64_t> places;
+  for (const Note& note : survey.listed) places.push_back(note.byte);
+  if (survey.fault) places.push_back(survey.fault->shape.start);
+  const std::vector<std::uint64_t> lines = LinesOf(folder / file.name, places);
+  const auto line_of = [&](std::size_t index) { return index < lines.size() ? lines[index] : 0; };
+  for (std::size_t i = 0; i < survey.listed.size(); ++i) {
+    const Note& note = survey.listed[i];
+    out << PlacePrefix(file.name, line_of(i), note.byte) << "note: " << NoteText(note) << "\n";
   }
-  report.Summary(read.records);
-  return report.AnyFinding();
+  if (survey.fault) {
+    out << PlacePrefix(file.name, line_of(survey.listed.size()), survey.fault->shape.start)
+        << FaultText(*survey.fault, file) << "\n";
+  }
+  std::uint64_t notes = 0;
+  for (const std::uint64_t count : survey.notes) notes += count;
+  out << file.name << ": " << Plural(survey.records, "record", "records");
+  if (!survey.fault && notes == 0) out << ", no findings";
+  if (survey.fault) {
+    out << ", 1 fault" << (survey.fault->holds_nothing ? " (mendable by check --fix)" : "");
+  }
+  if (notes > 0) out << ", " << Plural(notes, "note", "notes");
+  if (notes > survey.listed.size()) out << ", " << notes - survey.listed.size() << " not listed above";
+  out << "\n";
+  return !survey.ReadsToTheEnd();
 }
 
-// "bulbs2.dat: mended: 82 line ends in LF alone made CR LF; the original is
-// kept as bulbs2.dat.bak"
+// A copy that a mend cut off left: named, as the one thing to clean up.
+bool ReportLeftover(const std::filesystem::path& folder, const DataFileKind& file,
+                    std::ostream& out) {
+  const auto leftover = FindLeftover(folder / file.name);
+  if (!leftover) return false;
+  out << file.name << ": " << leftover->path.string() << ", "
+      << Plural(leftover->size, "byte", "bytes");
+  if (leftover->being_written) {
+    out << ", is the copy a check --fix is making now\n";
+    return false;
+  }
+  out << ", was left by a check --fix that was cut off; the file reads as before that mend or "
+         "as mended: check --fix removes it\n";
+  return true;
+}
+
+// "bulbs2.dat: mended: the 3 bytes of no data after the last record
+// removed, and a CR LF put after it; the original is kept as bulbs2.dat.bak"
 void ReportTheMend(const DataFileKind& file, const MendOutcome& outcome, std::ostream& out) {
-  if (outcome.status == MendOutcome::Status::kNothingToMend) {
-    out << file.name << ": nothing to mend\n";
-    return;
+  if (!outcome.leftover_removed.empty()) {
+    out << file.name << ": removed " << outcome.leftover_removed
+        << ", left by a check --fix that was cut off\n";
   }
-  const auto mended = [&](FindingKind kind) {
-    return outcome.mended[static_cast<std::size_t>(kind)];
-  };
-  std::string done;
-  const auto add = [&](std::uint64_t count, const std::string& what) {
-    if (count == 0) return;
-    done += done.empty() ? "" : ", ";
-    done += what;
-  };
-  const std::uint64_t line_ends = mended(FindingKind::kLineEndInLfAlone);
-  const std::uint64_t empty_lines = mended(FindingKind::kBlankAfterRecords);
-  add(line_ends, Plural(line_ends, "line end", "line ends") + " in LF alone made CR LF");
-  add(empty_lines, Plural(empty_lines, "empty or blank line", "empty or blank lines") +
-                       " after the last record removed");
-  add(mended(FindingKind::kNoFinalLineEnd), "CR LF added after the last record");
-  out << file.name << ": mended: " << done << "; the original is kept as " << outcome.backup;
-  if (outcome.backup != BackupName(file.name, 0)) {
-    out << " (" << BackupName(file.name, 0) << " was taken: earlier backups are left as they are)";
+  switch (outcome.status) {
+    case MendOutcome::Status::kNothingToMend:
+      out << file.name << ": nothing to mend\n";
+      return;
+    case MendOutcome::Status::kNoSoundMend:
+      out << file.name << ": not mended: what stops the reading has no one sound mend\n";
+      return;
+    case MendOutcome::Status::kFailed:
+      return;
+    case MendOutcome::Status::kMended:
+      break;
+  }
+  out << file.name << ": mended: the " << Plural(outcome.removed, "byte", "bytes")
+      << " of no data after the last record removed";
+  if (outcome.line_end_added) out << ", and a CR LF put after it";
+  out << "; the original is kept as " << outcome.backup;
+  if (!outcome.taken_backup.empty()) {
+    out << " (" << outcome.taken_backup << " was taken: earlier backups are left as they are)";
   }
   out << "\n";
 }
 
-// Mends one file, says what it did; false when the mend failed.
-bool MendFile(const std::filesystem::path& folder, const DataFileKind& file, std::ostream& out,
-              std::ostream& err) {
-  const MendOutcome outcome = MendDataFile(folder / file.name, file.forms);
-  switch (outcome.status) {
-    case MendOutcome::Status::kNotAFile:
-      return true;
-    case MendOutcome::Status::kFailed:
+// Checks one file, after mending it if asked; true when anything stops
+// the program or was left to clean up.
+bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, bool fix,
+               std::ostream& out, std::ostream& err) {
+  Survey survey = file.survey(folder);
+  bool failed = false;
+  if (fix && survey.opened && !survey.unreadable) {
+    StopSignals stops;
+    const MendOutcome outcome = file.mend(folder, survey, stops);
+    ReportTheMend(file, outcome, out);
+    if (outcome.status == MendOutcome::Status::kFailed) {
       out.flush();
       err << "verdant: " << file.name << ": not mended, left as it was: " << outcome.failure
           << "\n";
-      return false;
-    case MendOutcome::Status::kNothingToMend:
-    case MendOutcome::Status::kMended:
-      ReportTheMend(file, outcome, out);
-      return true;
+      failed = true;
+    }
+    out.flush();
+    stops.EndIfPending();
+    if (outcome.status == MendOutcome::Status::kMended) survey = file.survey(folder);
   }
-  return false;
+  const bool left = ReportLeftover(folder, file, out);
+  const bool stops_the_program = ReportFile(folder, file, survey, out);
+  return failed || left || stops_the_program;
 }
 
 }  // namespace
@@ -305,8 +201,7 @@ int CheckDataFiles(const std::filesystem::path& folder, bool fix, std::ostream& 
                    std::ostream& err) {
   bool anything = false;
   for (const DataFileKind& file : kDataFiles) {
-    if (fix && !MendFile(folder, file, out, err)) anything = true;
-    if (CheckFile(folder, file, out)) anything = true;
+    if (CheckFile(folder, file, fix, out, err)) anything = true;
   }
   out.flush();
   return anything ? kExitReported : kExitClean;

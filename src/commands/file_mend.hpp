@@ -1,18 +1,27 @@
-// Mending a data file: what has one sound reading is mended in a copy that
-// then takes the file's place, all under the exclusive lock the appenders
-// take, so that a line being appended is neither lost nor torn. The
-// original is kept as a backup beside it.
+// Mending a data file whose read ends in a fault with one sound reading: a
+// file that ends in lines of no data (blank lines, blanks, an LF alone
+// after the last record), which the reader takes as one more record and
+// runs out of data in. The mend ends the data after the last record, with a
+// line end where that record has none, and changes no byte before it.
+//
+// It is made in place, under the exclusive lock the appenders take, so the
+// lock an appender waits on is always the file's own: the original is first
+// copied to FILE.bak beside it and synced; then the few bytes at the file's
+// end are rewritten in an order in which every state the file passes through
+// reads as the original or as the whole mend. A copy being made is named
+// .FILE.mending until the mend is done; one left by a mend that was cut off
+// is what the next check names and check --fix removes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <span>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "commands/line_scan.hpp"
-#include "data/field_form.hpp"
+#include "commands/file_survey.hpp"
+#include "commands/stop_signals.hpp"
+#include "data/line_reader.hpp"
 
 namespace verdant {
 
@@ -20,27 +29,64 @@ namespace verdant {
 // and so on when the names before are taken.
 inline constexpr std::string_view kBackupSuffix = ".bak";
 
-struct MendOutcome {
-  enum class Status {
-    kNothingToMend,  // the file is left untouched, no backup made
-    kMended,
-    kFailed,    // the file is left as it was
-    kNotAFile,  // missing, or not a regular file: for the check to report
-  };
-  Status status = Status::kNothingToMend;
-  std::array<std::uint64_t, kFindingKinds> mended{};  // how many of each kind
-  std::string backup;                                 // the backup's file name, when mended
-  std::string failure;                                // what went wrong, when failed
-};
-
-// Mends the data file at path, whose records have the given field forms.
-// while_locked is called once the lock is held, before the file is read:
-// the check passes none; the tests change the file there, under the mend.
-MendOutcome MendDataFile(const std::filesystem::path& path, std::span<const FieldForm> forms,
-                         const std::function<void()>& while_locked = {});
-
 // The name the backup of a file of this name takes when the names before
 // it are taken: FILE.bak for 0, FILE.bak.N for N.
 std::string BackupName(std::string_view file_name, int number);
+
+// How the tail of a file, from the start of a record on, is mended: the
+// data ends at cut, with line_end written there, and what a byte 26 hid
+// after the data is kept after it.
+struct TailMend {
+  enum class Kind { kReadsToTheEnd, kNoSoundMend, kMend };
+  Kind kind = Kind::kNoSoundMend;
+  std::uint64_t cut = 0;       // where the record of no data starts
+  std::uint64_t data_end = 0;  // where the data ends: a byte 26, or the tail's end
+  std::string_view line_end;   // "" or CR LF
+
+  // The mended bytes of the tail.
+  std::string Apply(std::string_view tail) const;
+};
+
+// The mend of a tail, which starts where a record starts; before: how the
+// record before it ended (a line end at the file's start). A mend is given
+// only when the mended tail reads, record for record and field for field,
+// as the tail's records before the cut, and then to its end.
+template <typename Record>
+TailMend PlanTailMend(std::string_view tail, FieldEnd before, bool at_file_start);
+
+// A copy that a mend cut off left beside the data file at path.
+struct Leftover {
+  std::filesystem::path path;
+  std::uint64_t size = 0;
+  bool being_written = false;  // by a mend that is running now
+};
+std::optional<Leftover> FindLeftover(const std::filesystem::path& data_file);
+
+// The file a data file's name leads to: itself, or a symbolic link's target.
+std::filesystem::path WhereItLeads(const std::filesystem::path& data_file);
+
+struct MendOutcome {
+  enum class Status {
+    kNothingToMend,  // it reads to its end: not touched
+    kNoSoundMend,    // its fault has more than one reading, or none: not touched
+    kMended,
+    kFailed,  // not mended, left as it was
+  };
+  Status status = Status::kNothingToMend;
+  std::uint64_t removed = 0;    // bytes of no data taken away after the last record
+  bool line_end_added = false;  // a CR LF put after the last record
+  std::string backup;           // the backup as the messages name it
+  std::string taken_backup;     // FILE.bak, when it was there already and so another name taken
+  std::string leftover_removed;  // a copy a cut-off mend left, as named
+  std::string failure;          // what went wrong, when failed
+};
+
+// Mends the data file of the record kind in folder, whose survey says what
+// its read ends in. A signal that asks the program to stop is noted by
+// stops: before the rewrite it ends the mend with nothing changed, during
+// it, after it; the caller then ends the program by it.
+template <typename Record>
+MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& survey,
+                         const StopSignals& stops);
 
 }  // namespace verdant

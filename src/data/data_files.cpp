@@ -107,16 +107,6 @@ decltype(auto) WorkingOn(PathOf&& path_of, Step&& step) {
   }
 }
 
-void ReadField(LineReader& reader, std::string& value) { reader.ReadTextField(value); }
-void ReadField(LineReader& reader, std::int16_t& value) { value = reader.ReadIntegerField(); }
-
-// The next record by the field reader's general rules, into the record's own
-// storage.
-template <typename Record>
-void ReadFields(LineReader& reader, Record& record) {
-  ForEachField(record, [&](auto, auto& value) { ReadField(reader, value); });
-}
-
 // The record's fields as the line writer takes them, viewing its texts.
 template <typename Record>
 auto LineFieldsOf(const Record& record) {
@@ -229,7 +219,8 @@ void DataFiles::NameTheOpenFile(FatalError& failure) const {
 }
 
 template <typename View>
-void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
+void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage,
+                           const ShapeObserver* observe) {
   InPlaceFields<View> fields;
   LineReader& reader = Reader();
   NoteRecordStart();
@@ -238,28 +229,34 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage) {
     fields.Into(record);
     return;
   }
-  ReadFields(reader, storage);
+  RecordShape shape = ReadShapedRecord(reader, storage);
+  if (observe) (*observe)(shape);
+  if (shape.failure) throw std::move(*shape.failure);
   record = ViewOf(storage);
 }
 
 template <typename Record>
 void DataFiles::Append(const Record& record) {
   const auto fields = LineFieldsOf(record);
-  // A mend renames the mended file over the old one under the old one's
-  // lock; a line that waited for that lock goes to the mended file.
+  // A program that saves the file by renaming a new one over it may do so
+  // while the line waits for the old one's lock: the line then goes to the
+  // file now under the name. The wait keeps the screen and the keyboard
+  // going, as a long scan does.
+  const LockWait wait = SleepingLockWait(between_reads_);
   WorkingOn([this] { return OpenPath(); },
             [&] {
               for (;;) {
                 const int fd = AppendingDescriptor();
-                if (WriteRecordLine(fd, fields, [&] { return IsStillNamed(fd, open_->path); }))
+                if (WriteRecordLine(
+                        fd, fields, [&] { return IsStillNamed(fd, open_->path); }, wait))
                   return;
               }
             });
 }
 
 // The record kinds of the flower files.
-template void DataFiles::ReadRecord(SortRecordView&, SortRecord&);
-template void DataFiles::ReadRecord(CulturalRecordView&, CulturalRecord&);
+template void DataFiles::ReadRecord(SortRecordView&, SortRecord&, const ShapeObserver*);
+template void DataFiles::ReadRecord(CulturalRecordView&, CulturalRecord&, const ShapeObserver*);
 template void DataFiles::Append(const SortRecord&);
 template void DataFiles::Append(const CulturalRecord&);
 

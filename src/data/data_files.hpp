@@ -15,6 +15,7 @@
 #include "data/chunk_scan.hpp"
 #include "data/read_buffer.hpp"
 #include "data/record_in_place.hpp"
+#include "data/record_shape.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
@@ -73,7 +74,7 @@ class DataFiles {
   // visit does not.
   template <typename View, typename Visit>
   void ForEach(Visit&& visit) {
-    ReadLoop<View>([](const View&) { return true; }, visit, LoopWay::kFrontToBack);
+    ReadLoop<View>([](const View&) { return true; }, visit, nullptr, LoopWay::kFrontToBack);
   }
 
   // The read loop of a search: as ForEach, but hands to visit only the
@@ -82,8 +83,25 @@ class DataFiles {
   // must be safe to call from several threads at once and must not throw.
   template <typename View, typename Matches, typename Visit>
   void ForEachMatching(const Matches& matches, Visit&& visit) {
-    ReadLoop<View>(matches, visit, LoopWay::kInChunksWhenLarge);
+    ReadLoop<View>(matches, visit, nullptr, LoopWay::kInChunksWhenLarge);
   }
+
+  // The read loop of the check: reads every record as a search does, and
+  // hands to observe the shape of each one read by the general rules, that
+  // is each one not in its usual written form, in file order; the one that
+  // fails too, before its failure is thrown. A record in its usual form is
+  // one whole line.
+  using ShapeObserver = std::function<void(const RecordShape&)>;
+  template <typename View>
+  void SurveyRecords(const ShapeObserver& observe) {
+    const auto nothing = [](const View&) {};
+    ReadLoop<View>([](const View&) { return false; }, nothing, &observe,
+                   LoopWay::kInChunksWhenLarge);
+  }
+
+  // Where the reader of the file open for reading stands: after a read loop
+  // that reached the end of the data, where the data ends.
+  std::uint64_t ReadOffset() const { return ReaderOffset(); }
 
  private:
   enum class LoopWay { kFrontToBack, kInChunksWhenLarge };
@@ -91,7 +109,7 @@ class DataFiles {
   // One handler around the whole loop, not one a record: the loop costs
   // nothing more while nothing fails.
   template <typename View, typename Matches, typename Visit>
-  void ReadLoop(const Matches& matches, Visit& visit, LoopWay way) {
+  void ReadLoop(const Matches& matches, Visit& visit, const ShapeObserver* observe, LoopWay way) {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
@@ -103,7 +121,7 @@ class DataFiles {
     };
     const auto read_next = [&] {
       reading = true;
-      ReadRecord(record, storage);
+      ReadRecord(record, storage, observe);
       reading = false;
       if (matches(static_cast<const View&>(record))) visit_found(record);
     };
@@ -141,7 +159,7 @@ class DataFiles {
   // Reads the next record where it lies in the read buffer when it can,
   // else into storage; record views the one or the other.
   template <typename View>
-  void ReadRecord(View& record, OwnedRecord<View>& storage);
+  void ReadRecord(View& record, OwnedRecord<View>& storage, const ShapeObserver* observe);
   int AppendingDescriptor();
 
   // The record the read loop begins next starts here.

@@ -9,8 +9,6 @@
 namespace verdant {
 namespace {
 
-constexpr int kLongestLockWaitMs = 10;
-
 ssize_t ReadRetrying(int fd, char* into, std::size_t size) {
   ssize_t count;
   do {
@@ -53,10 +51,6 @@ ssize_t ReadUpToWholeLines(int fd, char* into, std::size_t size, const LockWait&
   const SharedLock lock(fd, wait);
   if (!lock.Held()) return 0;
   return ReadRetrying(fd, into, size);
-}
-
-int LockWaitMilliseconds(int attempt) {
-  return std::min(1 << std::min(attempt, 4), kLongestLockWaitMs);
 }
 
 }  // namespace verdant

@@ -11,22 +11,15 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <functional>
+
+#include "data/file_lock.hpp"
 
 namespace verdant {
 
-// Called while a writer holds the file, with the number of times it has
-// been called for this wait (0 first); waits a little and returns true to
-// try the lock again, false to give up the wait (the end then stands as
-// read). It may also throw, to end the read altogether.
-using LockWait = std::function<bool(int attempt)>;
-
 // One read() of up to size bytes; at the end of the file, one more under
-// the shared lock. What read() returns (-1 with errno set on failure).
+// the shared lock, waited for through wait while a writer holds the file
+// (a wait given up lets the end stand as read). What read() returns (-1
+// with errno set on failure).
 ssize_t ReadUpToWholeLines(int fd, char* into, std::size_t size, const LockWait& wait);
-
-// How long the attempt'th wait for a writer's lock lasts: short at first,
-// since a writer holds the lock only for one write, longer later.
-int LockWaitMilliseconds(int attempt);
 
 }  // namespace verdant

@@ -44,7 +44,8 @@ InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
                                 std::int16_t* integers) {
   const char* next = next_field;
   ByteFinder quotes(next, end, OneByte{kQuote});
-  for (const FieldForm form : forms) {
+  const FieldForm* const last = &forms.back();
+  for (const FieldForm& form : forms) {
     if (form == FieldForm::kInteger) {
       const auto plain = ReadPlainInteger(next, end);
       if (!plain) {
@@ -61,13 +62,14 @@ InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
     if (close == end) return InPlaceResult::kRanOut;
     const char* after = close + 1;
     if (after == end) return InPlaceResult::kRanOut;
-    if (*after == kFieldSeparator) {
-      ++after;
-    } else if (*after == kCarriageReturn) {
+    // A record in place is one whole line: its fields end in commas, its
+    // last in CR LF.
+    if (&form != last) {
+      if (*after++ != kFieldSeparator) return InPlaceResult::kOtherForm;
+    } else {
+      if (*after != kCarriageReturn) return InPlaceResult::kOtherForm;
       if (++after == end) return InPlaceResult::kRanOut;
       if (*after++ != kLineFeed) return InPlaceResult::kOtherForm;
-    } else {
-      return InPlaceResult::kOtherForm;
     }
     *texts++ = {next + 1, close};
     next = after;

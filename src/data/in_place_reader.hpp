@@ -1,7 +1,7 @@
 // The usual written forms of fields, read where they lie in memory, without
-// a copy: a quoted text with no NUL, followed by a comma or CR LF; an
-// integer of at most five digits after an optional minus, within 16 bits,
-// followed by a comma. Each reads exactly as the field reader's general
+// a copy: a quoted text with no NUL, or an integer of at most five digits
+// after an optional minus, within 16 bits; each followed by a comma, the
+// last field of a record by CR LF, so that a record read so is one line. Each reads exactly as the field reader's general
 // rules would read it; anything else is left to them. The bytes are those of
 // a reader's window, whose padding makes the looks past its end safe.
 #pragma once
@@ -28,7 +28,8 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end);
 
 enum class InPlaceResult { kRead, kOtherForm, kRanOut };
 
-// Reads fields of the given forms from next, all in their usual forms:
+// Reads fields of the given forms from next, all in their usual forms, the
+// last one ending the line:
 // kRead, with next moved past them, texts given the text fields in order and
 // integers the integer fields. kOtherForm when one is in another form, and
 // kRanOut when one runs, or an integer may run, past end, with next where it

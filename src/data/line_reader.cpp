@@ -48,8 +48,11 @@ void LineReader::ReadTextField(std::string& value) {
   SkipBlanksOrReportEnd();
   if (*window_.next == kQuote) {
     ++window_.next;
-    ReadQuotedText(value);
-    ConsumeFieldEnd();
+    if (ReadQuotedText(value)) {
+      ConsumeFieldEnd();
+    } else {
+      last_end_ = FieldEnd::kOpenText;
+    }
     return;
   }
   CollectUnquoted(value, {.blank_ends_field = false, .keeps_line_feeds = false});
@@ -62,13 +65,14 @@ std::int16_t LineReader::ReadIntegerField() {
   // The usual written form reads the same without collecting its bytes.
   if (const auto plain = ReadPlainInteger(window_.next, window_.end)) {
     window_.next = plain->after_comma;
+    last_end_ = FieldEnd::kSeparator;
     return plain->value;
   }
   integer_text_.clear();
   // LF bytes stay in the text: the number notation reads them as blanks.
   CollectUnquoted(integer_text_, {.blank_ends_field = true, .keeps_line_feeds = true});
   const auto value = RoundToInteger(ParseNumber(integer_text_));
-  if (!value) FatalReport(kOverflowMessage);
+  if (!value) FatalReport(FaultKind::kOverflow, kOverflowMessage);
   return *value;
 }
 
@@ -83,7 +87,7 @@ void LineReader::SkipBlanks() {
 void LineReader::SkipBlanksOrReportEnd() {
   if (window_.next != window_.end && *window_.next != kBlank) return;  // the field starts here
   SkipBlanks();
-  if (!HasByte()) FatalReport(kInputPastEndMessage);
+  if (!HasByte()) FatalReport(FaultKind::kInputPastEnd, kInputPastEndMessage);
 }
 
 void LineReader::ConsumeLineFeedAfterCarriageReturn() {
@@ -97,21 +101,33 @@ void LineReader::ConsumeFieldEnd() {
   // general steps.
   if (window_.next != window_.end && *window_.next == kFieldSeparator) {
     ++window_.next;
+    last_end_ = FieldEnd::kSeparator;
     return;
   }
   if (window_.end - window_.next >= 2 && window_.next[0] == kCarriageReturn &&
       window_.next[1] == kLineFeed) {
     window_.next += 2;
+    EndAtLineEnd();
     return;
   }
   SkipBlanks();
-  if (!HasByte()) return;
-  if (*window_.next == kFieldSeparator) {
+  if (!HasByte()) {
+    last_end_ = FieldEnd::kEndOfData;
+  } else if (*window_.next == kFieldSeparator) {
     ++window_.next;
+    last_end_ = FieldEnd::kSeparator;
   } else if (*window_.next == kCarriageReturn) {
     ++window_.next;
     ConsumeLineFeedAfterCarriageReturn();
+    EndAtLineEnd();
+  } else {
+    last_end_ = *window_.next == kLineFeed ? FieldEnd::kLineFeed : FieldEnd::kNextField;
   }
+}
+
+void LineReader::EndAtLineEnd() {
+  last_end_ = FieldEnd::kLineEnd;
+  ++line_ends_;
 }
 
 // The usual quoted text: opened at the read position and closed in the
@@ -129,16 +145,17 @@ bool LineReader::ReadUsualQuotedText(std::string& value) {
 }
 
 // Everything up to the next double quote, which is consumed, or to the end of
-// data if none comes; NUL bytes are dropped.
-void LineReader::ReadQuotedText(std::string& value) {
+// data if none comes (false then); NUL bytes are dropped.
+bool LineReader::ReadQuotedText(std::string& value) {
   while (HasByte()) {
     const char* const stop = FindEitherByte(window_.next, window_.end, kQuote, kNul);
     value.append(window_.next, stop);
     window_.next = stop;
     if (stop == window_.end) continue;
     ++window_.next;
-    if (*stop == kQuote) return;
+    if (*stop == kQuote) return true;
   }
+  return false;
 }
 
 // Collects up to a comma or a CR (consumed with its LF). A CR right after LF
@@ -147,10 +164,14 @@ void LineReader::CollectUnquoted(std::string& value, UnquotedRules rules) {
   bool after_line_feed = false;
   while (HasByte()) {
     const char c = *window_.next++;
-    if (c == kFieldSeparator) return;
+    if (c == kFieldSeparator) {
+      last_end_ = FieldEnd::kSeparator;
+      return;
+    }
     if (c == kCarriageReturn) {
       if (!after_line_feed) {
         ConsumeLineFeedAfterCarriageReturn();
+        EndAtLineEnd();
         return;
       }
       after_line_feed = false;
@@ -163,12 +184,14 @@ void LineReader::CollectUnquoted(std::string& value, UnquotedRules rules) {
     if (c == kNul) continue;
     if (c == kLineFeed) {
       after_line_feed = true;
+      ++line_ends_;
       if (rules.keeps_line_feeds) value.push_back(c);
       continue;
     }
     after_line_feed = false;
     value.push_back(c);
   }
+  last_end_ = FieldEnd::kEndOfData;
 }
 
 // An unquoted text loses its leading filler; if a double quote then opens it,
@@ -195,6 +218,7 @@ bool LineReader::ReadInPlace(std::span<const FieldForm> forms, std::string_view*
   while (!window_.has_nul) {
     switch (ReadFieldsInPlace(window_.next, window_.end, forms, texts, integers)) {
       case InPlaceResult::kRead:
+        EndAtLineEnd();  // a record in place ends in CR LF
         return true;
       case InPlaceResult::kOtherForm:
         return false;

@@ -21,6 +21,13 @@ namespace verdant {
 inline constexpr std::string_view kInputPastEndMessage = "Input past end of file";
 inline constexpr std::string_view kOverflowMessage = "Overflow";
 
+// How the field read last ended: at a comma; at a line end (a CR, with the
+// LF after it); at an LF alone, left unread for the next field, which skips
+// it; at another byte left unread, which starts the next field; at the end
+// of the data; or at the end of the data inside a quoted text that was
+// never closed.
+enum class FieldEnd { kSeparator, kLineEnd, kLineFeed, kNextField, kEndOfData, kOpenText };
+
 class LineReader {
  public:
   using ReadAheadUse = verdant::ReadAheadUse;
@@ -56,8 +63,19 @@ class LineReader {
   bool MayHandOver() const { return source_.MayHandOver(); }
 
   // Goes on reading at offset, a place in the file counted as Offset
-  // counts, by the reader's own reads. Not after the end of the data.
-  void RestartAt(std::uint64_t offset) { source_.RestartAt(window_, offset); }
+  // counts, by the reader's own reads. Not after the end of the data. The
+  // places a reader goes on at follow a record read in place, which ends at
+  // a line end.
+  void RestartAt(std::uint64_t offset) {
+    source_.RestartAt(window_, offset);
+    last_end_ = FieldEnd::kLineEnd;
+  }
+
+  // How the field read last ended; a line end before the first.
+  FieldEnd LastFieldEnd() const { return last_end_; }
+  // The line ends the reader has passed outside quoted texts: each CR that
+  // ended a field, with or without its LF, and each LF skipped as filler.
+  std::uint64_t LineEndsPassed() const { return line_ends_; }
 
   // The next field as a text, into value, reusing its storage.
   void ReadTextField(std::string& value);
@@ -67,8 +85,8 @@ class LineReader {
 
   // Reads the fields at the read position where they lie in the buffer,
   // without a copy, when every one is in its usual written form: a quoted
-  // text followed by a comma or CR LF; an integer of at most five digits
-  // after an optional minus, within 16 bits, followed by a comma. Each then
+  // text, or an integer of at most five digits after an optional minus,
+  // within 16 bits; each followed by a comma, the last by CR LF. Each then
   // reads exactly as ReadTextField or ReadIntegerField would read it. Never
   // while a NUL byte lies in the bytes the buffer holds, since the general
   // reads drop it. True: the fields are consumed; texts receives the text
@@ -94,15 +112,18 @@ class LineReader {
   void SkipBlanksOrReportEnd();
   void ConsumeLineFeedAfterCarriageReturn();
   void ConsumeFieldEnd();
+  void EndAtLineEnd();
 
   bool ReadUsualQuotedText(std::string& value);
-  void ReadQuotedText(std::string& value);
+  bool ReadQuotedText(std::string& value);
   void CollectUnquoted(std::string& value, UnquotedRules rules);
   static void ShapeUnquotedText(std::string& value);
 
   ReadBuffer source_;
   Window window_;  // the bytes of the source not read yet
   std::string integer_text_;
+  FieldEnd last_end_ = FieldEnd::kLineEnd;
+  std::uint64_t line_ends_ = 0;
 };
 
 }  // namespace verdant

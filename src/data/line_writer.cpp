@@ -114,9 +114,9 @@ off_t FindAppendPosition(int fd) {
 }
 
 bool WriteRecordLine(int fd, std::span<const LineField> fields,
-                     const std::function<bool()>& still_named) {
+                     const std::function<bool()>& still_named, const LockWait& wait) {
   const std::string line = FormRecordLine(fields);
-  const ExclusiveLock lock(fd);
+  const ExclusiveLock lock(fd, wait);
   if (lock.Error() != 0) ReportFileError(lock.Error());
   if (!still_named()) return false;
   const off_t position = FindAppendPosition(fd);

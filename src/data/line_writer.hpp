@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "data/file_lock.hpp"
+
 namespace verdant {
 
 // One field of a line to write: a text or a 16-bit signed integer.
@@ -38,8 +40,10 @@ off_t FindAppendPosition(int fd);
 // the line started and the program ends with the message for the failure.
 // still_named is asked once the lock is held: a file whose name now belongs
 // to another (one renamed over it while this waited) is not written, and
-// false returned, for the caller to write to the file under the name.
+// false returned, for the caller to write to the file under the name. While
+// another program holds the lock, wait is called, and may throw to end the
+// append with nothing written.
 bool WriteRecordLine(int fd, std::span<const LineField> fields,
-                     const std::function<bool()>& still_named);
+                     const std::function<bool()>& still_named, const LockWait& wait);
 
 }  // namespace verdant

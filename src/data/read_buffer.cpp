@@ -131,11 +131,8 @@ void ReadBuffer::StartReadAheadWhenDue() {
 // One read of the file by the reader itself; 0 at its end.
 std::size_t ReadBuffer::ReadOwn(char* into, std::size_t size) {
   BetweenReads();
-  const ssize_t count = ReadUpToWholeLines(fd_, into, size, [this](int attempt) {
-    BetweenReads();
-    ::usleep(static_cast<useconds_t>(LockWaitMilliseconds(attempt)) * 1000);
-    return true;
-  });
+  const ssize_t count =
+      ReadUpToWholeLines(fd_, into, size, SleepingLockWait([this] { BetweenReads(); }));
   if (count < 0) ReportFileError(errno);
   ++own_reads_;
   return static_cast<std::size_t>(count);

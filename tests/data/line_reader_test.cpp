@@ -352,7 +352,13 @@ const InPlaceCase kInPlaceCases[] = {
      "\" a, b \",0,\"\",\"\",\"\"\r\n",
      true,
      {" a, b ", "0", "", "", ""}},
-    {"CommasBetweenLines", "\"a\",-12,\"b\",\"c\",\"d\",", true, {"a", "-12", "b", "c", "d"}},
+    // A record in place is one whole line, so that the check may take every
+    // other record for one that is not.
+    {"RecordEndingInAComma", "\"a\",-12,\"b\",\"c\",\"d\",", false, {"a", "-12", "b", "c", "d"}},
+    {"LineEndBeforeTheLastField",
+     "\"a\",1,\"b\",\"c\"\r\n\"d\"\r\n",
+     false,
+     {"a", "1", "b", "c", "d"}},
     {"LeadingZeros", "\"a\",007,\"b\",\"c\",\"d\"\r\n", true, {"a", "7", "b", "c", "d"}},
     {"LargestHeight", "\"a\",32767,\"b\",\"c\",\"d\"\r\n", true, {"a", "32767", "b", "c", "d"}},
     {"SmallestHeight", "\"a\",-32768,\"b\",\"c\",\"d\"\r\n", true, {"a", "-32768", "b", "c", "d"}},

@@ -1,0 +1,44 @@
+// Sort and cultural lines numbered by plant, for the tests of the check and
+// the mend: quoted as the program writes them, or bare, with the line end
+// asked for.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace verdant::testing {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// Plant n's sort line: 36 bytes with CR LF for n from 1 to 9.
+inline std::string SortLine(int n, bool quoted = true, std::string_view end = kCrLf) {
+  const std::string q = quoted ? "\"" : "";
+  const std::string number = std::to_string(n);
+  return q + "Sun" + q + "," + number + "," + q + "Plant " + number + q + "," + q + "Bedding" + q +
+         "," + q + "BULB" + q + std::string(end);
+}
+
+// Plant n's cultural line: fifteen quoted texts.
+inline std::string CulturalLine(int n, std::string_view end = kCrLf) {
+  std::string line = "\"Plant " + std::to_string(n) + "\"";
+  for (int field = 2; field <= 15; ++field) line += ",\"note " + std::to_string(field) + "\"";
+  return line + std::string(end);
+}
+
+inline std::string SortLines(int count, std::string_view end = kCrLf) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n) lines += SortLine(n, true, end);
+  return lines;
+}
+
+inline std::string CulturalLines(int count, std::string_view end = kCrLf) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n) lines += CulturalLine(n, end);
+  return lines;
+}
+
+inline std::string WithoutLineEnd(const std::string& line) {
+  return line.substr(0, line.size() - kCrLf.size());
+}
+
+}  // namespace verdant::testing
