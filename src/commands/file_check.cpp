@@ -79,9 +79,10 @@ std::string FaultText(const Fault& fault, const DataFileKind& file) {
            "after the last record there are only empty lines or blanks, which the reader takes "
            "as one more record (mendable)";
   }
-  std::string text = stop + "the data ends after " + std::to_string(fault.shape.fields) + " of its " +
-                     std::to_string(file.field_names.size()) + " fields";
-  if (fault.shape.ending == FieldEnd::kOpenText) text += ", inside a text whose quote is never closed";
+  std::string text = stop + "the data ends after " + std::to_string(fault.shape.fields) +
+                     " of its " + std::to_string(file.field_names.size()) + " fields";
+  if (fault.shape.ending == FieldEnd::kOpenText)
+    text += ", inside a text whose quote is never closed";
   return text;
 }
 
@@ -92,8 +93,8 @@ std::string PlacePrefix(std::string_view file, std::uint64_t line, std::uint64_t
 
 // One file's report: its listed notes and its fault in file order, each at
 // its line, then the summary. True when the file does not read to its end.
-bool ReportFile(const std::filesystem::path& folder, const DataFileKind& file,
-                const Survey& survey, std::ostream& out) {
+bool ReportFile(const std::filesystem::path& folder, const DataFileKind& file, const Survey& survey,
+                std::ostream& out) {
   if (!survey.opened || survey.unreadable) {
     out << file.name << ": " << survey.unreadable.value_or("not read") << "\n";
     out << file.name << ": not read\n";
@@ -120,7 +121,8 @@ bool ReportFile(const std::filesystem::path& folder, const DataFileKind& file,
     out << ", 1 fault" << (survey.fault->holds_nothing ? " (mendable by check --fix)" : "");
   }
   if (notes > 0) out << ", " << Plural(notes, "note", "notes");
-  if (notes > survey.listed.size()) out << ", " << notes - survey.listed.size() << " not listed above";
+  if (notes > survey.listed.size())
+    out << ", " << notes - survey.listed.size() << " not listed above";
   out << "\n";
   return !survey.ReadsToTheEnd();
 }

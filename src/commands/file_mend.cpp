@@ -112,7 +112,8 @@ void CopyRange(int from, int to, std::uint64_t offset, std::uint64_t end) {
   std::string chunk(kCopyChunk, '\0');
   while (offset < end) {
     StopIfAsked();
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, end - offset));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, end - offset));
     const std::size_t count = ReadAt(from, chunk.data(), want, offset, kKeeping);
     if (count == 0) Fail("it was cut short while it was checked");
     WriteAll(to, std::string_view(chunk.data(), count), offset, kKeeping);
@@ -121,8 +122,7 @@ void CopyRange(int from, int to, std::uint64_t offset, std::uint64_t end) {
 }
 
 std::filesystem::path LeftoverPath(const std::filesystem::path& target) {
-  return target.parent_path() /
-         ("." + target.filename().string() + std::string(kLeftoverSuffix));
+  return target.parent_path() / ("." + target.filename().string() + std::string(kLeftoverSuffix));
 }
 
 // The copy of the original, .FILE.mending while it is made, held under a

@@ -73,12 +73,12 @@ struct MendOutcome {
     kFailed,  // not mended, left as it was
   };
   Status status = Status::kNothingToMend;
-  std::uint64_t removed = 0;    // bytes of no data taken away after the last record
-  bool line_end_added = false;  // a CR LF put after the last record
-  std::string backup;           // the backup as the messages name it
-  std::string taken_backup;     // FILE.bak, when it was there already and so another name taken
+  std::uint64_t removed = 0;     // bytes of no data taken away after the last record
+  bool line_end_added = false;   // a CR LF put after the last record
+  std::string backup;            // the backup as the messages name it
+  std::string taken_backup;      // FILE.bak, when it was there already and so another name taken
   std::string leftover_removed;  // a copy a cut-off mend left, as named
-  std::string failure;          // what went wrong, when failed
+  std::string failure;           // what went wrong, when failed
 };
 
 // Mends the data file of the record kind in folder, whose survey says what

@@ -45,7 +45,8 @@ ssize_t ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
 bool RangeHoldsNoData(int fd, std::uint64_t start, std::uint64_t end) {
   std::string chunk(kChunkSize, '\0');
   while (start < end) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, end - start));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, end - start));
     const ssize_t count = ReadAt(fd, chunk.data(), want, start);
     if (count <= 0) return false;
     if (!HoldsNoData(std::string_view(chunk.data(), static_cast<std::size_t>(count)))) return false;
@@ -114,8 +115,7 @@ void NoteHiddenBytes(const std::filesystem::path& path, Survey& survey, NoteTake
   struct stat status {};
   char mark = 0;
   if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0) return;
-  if (ReadAt(fd.Get(), &mark, 1, survey.end_of_data) != 1 ||
-      mark != line_format::kEndOfDataMark) {
+  if (ReadAt(fd.Get(), &mark, 1, survey.end_of_data) != 1 || mark != line_format::kEndOfDataMark) {
     return;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
@@ -125,8 +125,8 @@ void NoteHiddenBytes(const std::filesystem::path& path, Survey& survey, NoteTake
 }  // namespace
 
 bool HoldsNoData(std::string_view bytes) {
-  return std::ranges::all_of(
-      bytes, [](char c) { return kNoDataBytes.find(c) != std::string_view::npos; });
+  return std::ranges::all_of(bytes,
+                             [](char c) { return kNoDataBytes.find(c) != std::string_view::npos; });
 }
 
 template <typename View>

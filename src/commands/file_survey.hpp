@@ -42,10 +42,10 @@ struct Note {
 
 // The record that stops the read loop, and how.
 struct Fault {
-  RecordShape shape;        // start, fields read, how the record before it ended
-  std::uint64_t record;     // from 1
-  std::string message;      // what the program ends with
-  bool holds_nothing;       // an ended-early record of blanks, tabs, line ends and NULs alone
+  RecordShape shape;     // start, fields read, how the record before it ended
+  std::uint64_t record;  // from 1
+  std::string message;   // what the program ends with
+  bool holds_nothing;    // an ended-early record of blanks, tabs, line ends and NULs alone
 };
 
 struct Survey {
@@ -57,7 +57,7 @@ struct Survey {
   std::optional<Fault> fault;
   std::vector<Note> listed;  // the first kListedPerKind of each kind, in file order
   std::array<std::uint64_t, kNoteKinds> notes{};  // how many of each kind
-  std::uint64_t end_of_data = 0;  // after a read to the end: where the data ends
+  std::uint64_t end_of_data = 0;                  // after a read to the end: where the data ends
 
   bool ReadsToTheEnd() const { return opened && !unreadable && !fault; }
 };

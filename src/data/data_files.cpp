@@ -219,8 +219,7 @@ void DataFiles::NameTheOpenFile(FatalError& failure) const {
 }
 
 template <typename View>
-void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage,
-                           const ShapeObserver* observe) {
+void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage, const ShapeObserver* observe) {
   InPlaceFields<View> fields;
   LineReader& reader = Reader();
   NoteRecordStart();

@@ -1,8 +1,8 @@
 // The usual written forms of fields, read where they lie in memory, without
 // a copy: a quoted text with no NUL, or an integer of at most five digits
 // after an optional minus, within 16 bits; each followed by a comma, the
-// last field of a record by CR LF, so that a record read so is one line. Each reads exactly as the field reader's general
-// rules would read it; anything else is left to them. The bytes are those of
+// last field of a record by CR LF, so that a record read so is one line. Each reads exactly as the
+// field reader's general rules would read it; anything else is left to them. The bytes are those of
 // a reader's window, whose padding makes the looks past its end safe.
 #pragma once
 

@@ -55,7 +55,8 @@ inline std::string BytesOf(const std::filesystem::path& path) {
 }
 
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Whether mended is the original's bytes up to a cut, then line_end, then
@@ -63,7 +64,8 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 // data between the cut and that end.
 inline bool IsTheOriginalCutAfterItsData(std::string_view original, std::string_view mended,
                                          std::string_view line_end) {
-  const std::size_t data_end = std::min(original.find(line_format::kEndOfDataMark), original.size());
+  const std::size_t data_end =
+      std::min(original.find(line_format::kEndOfDataMark), original.size());
   const std::size_t hidden = original.size() - data_end;
   if (mended.size() < line_end.size() + hidden) return false;
   const std::size_t cut = mended.size() - line_end.size() - hidden;
@@ -98,7 +100,7 @@ ReadThrough<Record> ReadThroughFile(const std::filesystem::path& folder) {
 // Empty when the mend of the bytes, as the file of the record kind, keeps
 // every promise; else what it broke.
 template <typename Record>
-std::string MendBreaksAPromise(std::string_view bytes) {
+std::string MendBreaksAPromise(std::string_view bytes, bool* mended = nullptr) {
   const ScratchFolder folder;
   if (folder.Path().empty()) return {};
   const std::filesystem::path path = folder.Path() / Record::kFileName;
@@ -107,9 +109,11 @@ std::string MendBreaksAPromise(std::string_view bytes) {
   MendOutcome outcome;
   {
     const StopSignals stops;
-    outcome = MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()), stops);
+    outcome =
+        MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()), stops);
   }
   const std::string after_bytes = BytesOf(path);
+  if (mended) *mended = outcome.status == MendOutcome::Status::kMended;
   if (outcome.status != MendOutcome::Status::kMended) {
     if (after_bytes != bytes) return "a file not mended was changed";
     if (before.to_the_end && outcome.status != MendOutcome::Status::kNothingToMend) {

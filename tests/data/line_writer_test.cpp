@@ -100,7 +100,10 @@ TEST(RefusedWrite, EndsWithTheAccessErrorAndLeavesTheFile) {
   const int fd = ::open((folder.Path() / kSortFileName).c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   const LineField fields[] = {"Sun", std::int16_t{18}};
-  EXPECT_EQ(testing::FailureOf([&] { WriteRecordLine(fd, fields, [] { return true; }, SleepingLockWait()); }),
+  EXPECT_EQ(testing::FailureOf([&] {
+              WriteRecordLine(
+                  fd, fields, [] { return true; }, SleepingLockWait());
+            }),
             kAccessErrorMessage);
   ::close(fd);
   EXPECT_EQ(folder.Read(kSortFileName), kLine);
