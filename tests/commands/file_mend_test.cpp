@@ -54,7 +54,9 @@ TEST_P(PlanTest, EndsTheDataAfterTheLastRecordAndNowhereElse) {
   const PlanCase& plan = GetParam();
   const TailMend mend = PlanTailMend<SortRecord>(plan.tail, plan.before, plan.at_file_start);
   EXPECT_EQ(mend.kind, plan.kind);
-  if (mend.kind == TailMend::Kind::kMend) EXPECT_EQ(mend.Apply(plan.tail), plan.mended);
+  if (mend.kind == TailMend::Kind::kMend) {
+    EXPECT_EQ(mend.Apply(plan.tail), plan.mended);
+  }
 }
 
 using Kind = TailMend::Kind;
