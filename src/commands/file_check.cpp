@@ -179,17 +179,22 @@ bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, bo
   Survey survey = file.survey(folder);
   bool failed = false;
   if (fix && survey.opened && !survey.unreadable) {
-    StopSignals stops;
-    const MendOutcome outcome = file.mend(folder, survey, stops);
-    ReportTheMend(file, outcome, out);
-    if (outcome.status == MendOutcome::Status::kFailed) {
+    // A signal that comes during the mend ends the program once the mend is
+    // over and told; one that comes after acts at once again.
+    MendOutcome outcome;
+    {
+      StopSignals stops;
+      outcome = file.mend(folder, survey, stops);
+      ReportTheMend(file, outcome, out);
+      if (outcome.status == MendOutcome::Status::kFailed) {
+        out.flush();
+        err << "verdant: " << file.name << ": not mended, left as it was: " << outcome.failure
+            << "\n";
+        failed = true;
+      }
       out.flush();
-      err << "verdant: " << file.name << ": not mended, left as it was: " << outcome.failure
-          << "\n";
-      failed = true;
+      stops.EndIfPending();
     }
-    out.flush();
-    stops.EndIfPending();
     if (outcome.status == MendOutcome::Status::kMended) survey = file.survey(folder);
   }
   const bool left = ReportLeftover(folder, file, out);

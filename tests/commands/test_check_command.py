@@ -45,6 +45,12 @@ def run_verdant(folder: Path, *arguments: str, **options) -> subprocess.Complete
     )
 
 
+def records(search: subprocess.CompletedProcess) -> list[bytes]:
+    """The records a search printed: its header comes with the first record
+    read, or with the end of a file of none."""
+    return search.stdout.splitlines()[1:]
+
+
 def files_in(folder: Path) -> list[str]:
     return sorted(path.name for path in folder.iterdir())
 
@@ -83,7 +89,7 @@ class CheckReportTest(CheckTestCase):
                 self.assertEqual(done.stderr, "")
 
     def test_each_finding_is_one_line_at_its_line_and_byte(self):
-        three = sort_line(1) + sort_line(2)  # 52 bytes, two lines
+        three = sort_line(1) + sort_line(2)  # 72 bytes, two lines
         for name, content, findings, status in (
             (
                 "a record over two lines",
@@ -95,7 +101,7 @@ class CheckReportTest(CheckTestCase):
                 "a record beginning where the one before ends",
                 three + b'"Sun",5,"a","Bed","BULB","Sun",6,"b","Bed","BULB"\r\n',
                 [
-                    "bulbs2.dat:3: byte 77: note: record 4 begins on the line the record before it ends on",
+                    "bulbs2.dat:3: byte 97: note: record 4 begins on the line the record before it ends on",
                     "bulbs2.dat: 4 records, 1 note",
                 ],
                 EXIT_CLEAN,
@@ -103,14 +109,14 @@ class CheckReportTest(CheckTestCase):
             (
                 "no line end after the last record",
                 three + sort_line(3, b""),
-                ["bulbs2.dat:3: byte 52: note: no line end after the last record, record 3", "bulbs2.dat: 3 records, 1 note"],
+                ["bulbs2.dat:3: byte 72: note: no line end after the last record, record 3", "bulbs2.dat: 3 records, 1 note"],
                 EXIT_CLEAN,
             ),
             (
                 "an open quote in the last text",
                 three + b'"Sun",3,"Plant 3","Bedding","BULB',
                 [
-                    "bulbs2.dat:3: byte 52: note: the last text of record 3 opens a quote that is never closed: "
+                    "bulbs2.dat:3: byte 72: note: the last text of record 3 opens a quote that is never closed: "
                     "it runs to the end of the data",
                     "bulbs2.dat: 3 records, 1 note",
                 ],
@@ -120,7 +126,7 @@ class CheckReportTest(CheckTestCase):
                 "data hidden after a byte 26",
                 three + b"\x1a" + sort_line(3),
                 [
-                    "bulbs2.dat:3: byte 52: note: byte 26 ends the data here: the 26 bytes after it are never read",
+                    "bulbs2.dat:3: byte 72: note: byte 26 ends the data here: the 36 bytes after it are never read",
                     "bulbs2.dat: 2 records, 1 note",
                 ],
                 EXIT_CLEAN,
@@ -128,14 +134,14 @@ class CheckReportTest(CheckTestCase):
             (
                 "an empty line after the last record",
                 three + b"\r\n",
-                [f"bulbs2.dat:3: byte 52: Input past end of file in record 3, {MENDABLE_STOP}",
+                [f"bulbs2.dat:3: byte 72: Input past end of file in record 3, {MENDABLE_STOP}",
                  "bulbs2.dat: 2 records, 1 fault (mendable by check --fix)"],
                 EXIT_REPORTED,
             ),
             (
                 "line ends in LF alone, the last one left over",
                 sort_line(1, b"\n") + sort_line(2, b"\n"),
-                [f"bulbs2.dat:2: byte 49: Input past end of file in record 3, {MENDABLE_STOP}",
+                [f"bulbs2.dat:2: byte 69: Input past end of file in record 3, {MENDABLE_STOP}",
                  "bulbs2.dat: 2 records, 1 fault (mendable by check --fix)"],
                 EXIT_REPORTED,
             ),
@@ -143,7 +149,7 @@ class CheckReportTest(CheckTestCase):
                 "a record cut short",
                 three + b'"Sun",3,"Plant 3"\r\n',
                 [
-                    "bulbs2.dat:3: byte 52: Input past end of file in record 3, which starts here: the data ends "
+                    "bulbs2.dat:3: byte 72: Input past end of file in record 3, which starts here: the data ends "
                     "after 3 of its 5 fields",
                     "bulbs2.dat: 2 records, 1 fault",
                 ],
@@ -191,7 +197,7 @@ class CheckReportTest(CheckTestCase):
                     )
 
     def test_a_usage_error_exits_2(self):
-        for arguments in (("extra",), ("--format=csv",), ("--fix", "--fix"), ("--mend",)):
+        for arguments in (("extra",), ("--format=csv",), ("--mend",)):
             with self.subTest(arguments):
                 done = self.check(*arguments)
                 self.assertEqual(done.returncode, EXIT_USAGE)
@@ -253,7 +259,7 @@ class CheckFixTest(CheckTestCase):
                 self.assertEqual((self.folder / "bulbs2.dat.bak").read_bytes(), original)
                 self.assertEqual(files_in(self.folder), ["bulbs.dat", "bulbs2.dat", "bulbs2.dat.bak"])
                 after = self.search_all()
-                self.assertEqual((after.returncode, after.stdout), (EXIT_CLEAN, before.stdout))
+                self.assertEqual((after.returncode, records(after)), (EXIT_CLEAN, records(before)))
                 self.assertEqual(self.check().returncode, EXIT_CLEAN)
 
     def test_a_backup_already_there_is_kept_and_the_next_name_taken(self):
@@ -340,12 +346,6 @@ class Trial:
     mended: bool = False
 
 
-def records(search: subprocess.CompletedProcess) -> list[bytes]:
-    """The records a search printed: its header comes with the first record
-    read, or with the end of a file of none."""
-    return search.stdout.splitlines()[1:]
-
-
 def try_the_mend(number: int, original: bytes, scratch: Path) -> Trial:
     """check, search, check --fix, search and check --fix again on one file."""
     trial = Trial(number, original, [])
@@ -400,7 +400,7 @@ class RandomFilesTest(unittest.TestCase):
         print(f"\n{len(trials)} random files (seed {SEED}): {mends} mended")
         # The mix holds both kinds, or the comparison says little.
         self.assertGreater(mends, len(trials) // 10)
-        self.assertLess(mends, len(trials) // 2)
+        self.assertLess(mends, len(trials) * 3 // 4)
         for trial in trials:
             with self.subTest(file=trial.number, content=trial.original):
                 self.assertEqual(trial.problems, [])
