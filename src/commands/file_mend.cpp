@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/descriptor.hpp"
 #include "data/file_errors.hpp"
 #include "data/file_lock.hpp"
 #include "data/line_format.hpp"
@@ -48,20 +49,6 @@ struct MendFailure {
 [[noreturn]] void Fail(std::string_view step, int error_number = 0) {
   throw MendFailure{step, error_number};
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 void StopIfAsked() {
   if (StopSignals::Pending() != 0) Fail(kStopped);

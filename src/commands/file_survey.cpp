@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/descriptor.hpp"
 #include "data/data_files.hpp"
 #include "data/line_format.hpp"
 #include "data/records.hpp"
@@ -18,20 +19,11 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 constexpr std::string_view kNoDataBytes{" \t\r\n\0", 5};
 
-class Descriptor {
- public:
-  explicit Descriptor(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
+// Opened for reading without blocking: a FIFO of that name would wait for
+// a writer.
+int OpenToRead(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
 
 ssize_t ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset) {
   ssize_t count;
@@ -111,7 +103,7 @@ class NoteTaker {
 
 // A byte 26 where the data ends hides the bytes after it.
 void NoteHiddenBytes(const std::filesystem::path& path, Survey& survey, NoteTaker& notes) {
-  const Descriptor fd(path);
+  const Descriptor fd(OpenToRead(path));
   struct stat status {};
   char mark = 0;
   if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0) return;
@@ -153,7 +145,7 @@ Survey SurveyFile(const std::filesystem::path& folder) {
     }
     const RecordShape& shape = *notes.Last();
     survey.records = files.RecordNumber() - 1;
-    const Descriptor fd(path);
+    const Descriptor fd(OpenToRead(path));
     const bool holds_nothing = shape.kind == RecordShape::Kind::kEndedEarly && fd.Get() >= 0 &&
                                RangeHoldsNoData(fd.Get(), shape.start, shape.end);
     survey.fault = Fault{shape, files.RecordNumber(), failure.Message(), holds_nothing};
@@ -166,7 +158,7 @@ template Survey SurveyFile<CulturalRecordView>(const std::filesystem::path&);
 
 std::vector<std::uint64_t> LinesOf(const std::filesystem::path& path,
                                    const std::vector<std::uint64_t>& places) {
-  const Descriptor fd(path);
+  const Descriptor fd(OpenToRead(path));
   if (fd.Get() < 0) return {};
   std::vector<std::uint64_t> lines;
   std::string chunk(kChunkSize, '\0');

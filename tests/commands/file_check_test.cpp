@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/file_lines.hpp"
+#include "commands/check_fixtures.hpp"
 #include "commands/file_survey.hpp"
 #include "data/records.hpp"
 #include "support/temp_folder.hpp"
@@ -26,6 +26,8 @@ bool operator==(const Note& a, const Note& b) {
 
 namespace {
 
+using testing::Check;
+using testing::Checked;
 using testing::CulturalLines;
 using testing::SortLine;
 using testing::SortLines;
@@ -202,19 +204,6 @@ TEST(LinesOf, CountsTheLineFeedsBeforeEachPlace) {
 
 // ---------------------------------------------------------------------------
 // The report, as the command prints it
-
-struct Checked {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Checked Check(const fs::path& folder, bool fix = false) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = CheckDataFiles(folder, fix, out, err);
-  return {status, out.str(), err.str()};
-}
 
 class CheckReportTest : public ::testing::Test {
  protected:

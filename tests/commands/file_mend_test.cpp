@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "commands/check_fixtures.hpp"
 #include "commands/file_check.hpp"
-#include "commands/file_lines.hpp"
 #include "commands/mend_property.hpp"
 #include "data/data_files.hpp"
 #include "data/records.hpp"
@@ -27,6 +27,8 @@
 namespace verdant {
 namespace {
 
+using testing::Check;
+using testing::Checked;
 using testing::CulturalLines;
 using testing::SortLine;
 using testing::SortLines;
@@ -92,19 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // The mend of a folder, as check --fix makes it
-
-struct Checked {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Checked Check(const fs::path& folder, bool fix = false) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = CheckDataFiles(folder, fix, out, err);
-  return {status, out.str(), err.str()};
-}
 
 struct FixCase {
   const char* name;

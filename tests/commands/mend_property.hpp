@@ -27,27 +27,9 @@
 #include "data/data_files.hpp"
 #include "data/line_format.hpp"
 #include "data/records.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace verdant::testing {
-
-// A scratch folder, removed with what is in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verdant-mend-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string BytesOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,7 +84,6 @@ ReadThrough<Record> ReadThroughFile(const std::filesystem::path& folder) {
 template <typename Record>
 std::string MendBreaksAPromise(std::string_view bytes, bool* mended = nullptr) {
   const ScratchFolder folder;
-  if (folder.Path().empty()) return {};
   const std::filesystem::path path = folder.Path() / Record::kFileName;
   WriteBytes(path, bytes);
   const ReadThrough<Record> before = ReadThroughFile<Record>(folder.Path());

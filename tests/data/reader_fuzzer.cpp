@@ -32,10 +32,12 @@
 #include "data/records.hpp"
 #include "loop_reading.hpp"
 #include "record_reading.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace verdant {
 namespace {
 
+using testing::ScratchFolder;
 using testing::kCulturalRecordKinds;
 using testing::kSortRecordKinds;
 using testing::Reading;
@@ -107,25 +109,6 @@ void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
 
 // A scratch folder for one input, removed afterwards: libFuzzer ends the
 // run without the handlers that would remove one kept for the whole run.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char name[] = "/tmp/verdant_reader_fuzz_XXXXXX";
-    if (::mkdtemp(name) == nullptr) std::abort();
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // What the input's first bytes choose.
 struct ChunkedCase {
   std::size_t chunk_size;    // 1 to 64, or 64 to 1072 by 16

@@ -1,10 +1,14 @@
-// Sort and cultural lines numbered by plant, for the tests of the check and
-// the mend: quoted as the program writes them, or bare, with the line end
-// asked for.
+// For the tests of the check and the mend: sort and cultural lines numbered
+// by plant, quoted as the program writes them or bare, with the line end
+// asked for; and the check run as the command runs it.
 #pragma once
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
+
+#include "commands/file_check.hpp"
 
 namespace verdant::testing {
 
@@ -39,6 +43,19 @@ inline std::string CulturalLines(int count, std::string_view end = kCrLf) {
 
 inline std::string WithoutLineEnd(const std::string& line) {
   return line.substr(0, line.size() - kCrLf.size());
+}
+
+struct Checked {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline Checked Check(const std::filesystem::path& folder, bool fix = false) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = CheckDataFiles(folder, fix, out, err);
+  return {status, out.str(), err.str()};
 }
 
 }  // namespace verdant::testing
