@@ -178,15 +178,12 @@ class CheckReportTest(CheckTestCase):
                 self.assertNotIn("Plant", done.stdout)
 
     def test_a_file_not_read_is_reported_and_the_other_still_checked(self):
+        (self.folder / "bulbs.dat").unlink()
         for name, make, reason in (
-            ("missing", lambda path: path.unlink(), "File not found"),
-            ("a folder of its name", lambda path: path.unlink() or path.mkdir(), "Path/File access error"),
+            ("missing", lambda path: None, "File not found"),
+            ("a folder of its name", Path.mkdir, "Path/File access error"),
         ):
             with self.subTest(name):
-                (self.folder / "bulbs.dat").unlink(missing_ok=True)
-                if (self.folder / "bulbs.dat").is_dir():
-                    (self.folder / "bulbs.dat").rmdir()
-                shutil.copy(SAMPLE / "bulbs.dat", self.folder / "bulbs.dat")
                 make(self.folder / "bulbs.dat")
                 for arguments, mend_line in (((), ""), (("--fix",), "bulbs2.dat: nothing to mend\n")):
                     done = self.check(*arguments)
