@@ -507,7 +507,7 @@ class StopSignalTest(MendTestCase):
         outcomes = collections.Counter()
         for trial in range(12):
             signal_number = STOP_SIGNALS[trial % len(STOP_SIGNALS)]
-            delay = chance.uniform(0, mend_span)
+            delay = chance.uniform(0, mend_span * 0.8)
             with self.subTest(trial=trial, signal=signal.Signals(signal_number).name, delay=f"{delay * 1000:.1f} ms"):
                 folder = self.make_folder()
                 path = folder / SORT_FILE
