@@ -132,8 +132,7 @@ bool ReportLeftover(const std::filesystem::path& folder, const DataFileKind& fil
                     std::ostream& out) {
   const auto leftover = FindLeftover(folder / file.name);
   if (!leftover) return false;
-  out << file.name << ": " << leftover->path.string() << ", "
-      << Plural(leftover->size, "byte", "bytes");
+  out << file.name << ": " << leftover->named << ", " << Plural(leftover->size, "byte", "bytes");
   if (leftover->being_written) {
     out << ", is the copy a check --fix is making now\n";
     return false;
@@ -172,6 +171,13 @@ void ReportTheMend(const DataFileKind& file, const MendOutcome& outcome, std::os
   out << "\n";
 }
 
+// "not mended, left as it was: cannot keep the original: Disk full"
+std::string FailureLine(const MendOutcome& outcome) {
+  if (outcome.backup.empty()) return "not mended, left as it was: " + outcome.failure;
+  return "not mended: " + outcome.failure + "; it could not be put back as it was either, and " +
+         "the original is kept as " + outcome.backup;
+}
+
 // Checks one file, after mending it if asked; true when anything stops
 // the program or was left to clean up.
 bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, bool fix,
@@ -188,8 +194,7 @@ bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, bo
       ReportTheMend(file, outcome, out);
       if (outcome.status == MendOutcome::Status::kFailed) {
         out.flush();
-        err << "verdant: " << file.name << ": not mended, left as it was: " << outcome.failure
-            << "\n";
+        err << "verdant: " << file.name << ": " << FailureLine(outcome) << "\n";
         failed = true;
       }
       out.flush();

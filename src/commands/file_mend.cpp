@@ -40,14 +40,16 @@ constexpr std::string_view kWriting = "cannot write it";
 constexpr std::string_view kStopped = "stopped by a signal";
 
 // A failed step of the mend: what it was and the system's error number, if
-// the system refused it.
+// the system refused it; and, for a rewrite that could not be undone, the
+// backup that holds the original.
 struct MendFailure {
   std::string_view step;
   int error_number = 0;
+  std::string kept_as;
 };
 
 [[noreturn]] void Fail(std::string_view step, int error_number = 0) {
-  throw MendFailure{step, error_number};
+  throw MendFailure{step, error_number, {}};
 }
 
 void StopIfAsked() {
@@ -106,6 +108,15 @@ void CopyRange(int from, int to, std::uint64_t offset, std::uint64_t end) {
     WriteAll(to, std::string_view(chunk.data(), count), offset, kKeeping);
     offset += count;
   }
+}
+
+// How a file of the data folder is named in a message: by its name when it
+// lies in the data folder, by its whole path when a link leads elsewhere.
+std::string AsNamed(const std::filesystem::path& folder, const std::filesystem::path& target,
+                    const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::equivalent(folder, target.parent_path(), error)) return name;
+  return (target.parent_path() / name).string();
 }
 
 std::filesystem::path LeftoverPath(const std::filesystem::path& target) {
@@ -263,7 +274,9 @@ std::optional<Leftover> FindLeftover(const std::filesystem::path& data_file) {
   if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
-  Leftover leftover{path, static_cast<std::uint64_t>(status.st_size), false};
+  const std::filesystem::path target = WhereItLeads(data_file);
+  Leftover leftover{path, AsNamed(data_file.parent_path(), target, path.filename().string()),
+                    static_cast<std::uint64_t>(status.st_size), false};
   if (::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     leftover.being_written = true;
   }
@@ -271,15 +284,6 @@ std::optional<Leftover> FindLeftover(const std::filesystem::path& data_file) {
 }
 
 namespace {
-
-// How a file of the data folder is named in a message: by its name when it
-// lies in the data folder, by its whole path when a link leads elsewhere.
-std::string AsNamed(const std::filesystem::path& folder, const std::filesystem::path& target,
-                    const std::string& name) {
-  std::error_code error;
-  if (std::filesystem::equivalent(folder, target.parent_path(), error)) return name;
-  return (target.parent_path() / name).string();
-}
 
 // The rewrite of the file's end, from the cut on: before it no byte
 // changes. Without a byte 26 the line end goes in, and then the file is cut
@@ -302,14 +306,16 @@ void RewriteTail(int fd, std::uint64_t tail_start, std::string_view tail, const 
   Sync(fd, kWriting);
 }
 
-// Puts the tail back as it was, after a rewrite that failed.
-void RestoreTail(int fd, std::uint64_t tail_start, std::string_view tail) {
+// Puts the tail back as it was, after a rewrite that failed; false when
+// that fails too.
+bool RestoreTail(int fd, std::uint64_t tail_start, std::string_view tail) {
   try {
     WriteAll(fd, tail, tail_start, kWriting);
     Truncate(fd, tail_start + tail.size(), kWriting);
     Sync(fd, kWriting);
+    return true;
   } catch (const MendFailure&) {
-    // The backup holds the original; the failure reported names the step.
+    return false;
   }
 }
 
@@ -353,9 +359,14 @@ MendOutcome MendOpenFile(const std::filesystem::path& folder, const std::filesys
   // From here on a signal waits for the file to be whole.
   try {
     RewriteTail(fd, tail_start, tail, mend);
-  } catch (const MendFailure&) {
-    RestoreTail(fd, tail_start, tail);
-    copy.DropBackup();
+  } catch (MendFailure& failure) {
+    // The file reads as the original or as the mend in every state the
+    // rewrite passes through; the backup goes only once the bytes are back.
+    if (RestoreTail(fd, tail_start, tail)) {
+      copy.DropBackup();
+    } else {
+      failure.kept_as = AsNamed(folder, target, backup);
+    }
     throw;
   }
   outcome.status = MendOutcome::Status::kMended;
@@ -389,7 +400,7 @@ MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& surv
     if (const auto leftover = FindLeftover(named)) {
       if (leftover->being_written) Fail("another check --fix is mending it now");
       if (::unlink(leftover->path.c_str()) != 0) Fail("cannot remove what a mend left", errno);
-      outcome.leftover_removed = AsNamed(folder, target, leftover->path.filename().string());
+      outcome.leftover_removed = leftover->named;
     }
     if (survey.ReadsToTheEnd()) return outcome;
     if (!survey.fault || !survey.fault->holds_nothing) {
@@ -419,6 +430,7 @@ MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& surv
   } catch (const MendFailure& failure) {
     outcome.status = MendOutcome::Status::kFailed;
     outcome.failure = FailureText(failure);
+    outcome.backup = failure.kept_as;
   }
   return outcome;
 }

@@ -57,6 +57,7 @@ TailMend PlanTailMend(std::string_view tail, FieldEnd before, bool at_file_start
 // A copy that a mend cut off left beside the data file at path.
 struct Leftover {
   std::filesystem::path path;
+  std::string named;  // as the messages name it
   std::uint64_t size = 0;
   bool being_written = false;  // by a mend that is running now
 };

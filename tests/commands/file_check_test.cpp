@@ -312,9 +312,9 @@ TEST_F(CheckReportTest, ACopyLeftByACutOffMendIsNamedAndThenRemoved) {
   folder_.Write(".bulbs2.dat.mending", "part");
   const Checked checked = Check(folder_.Path());
   EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1),
-            "bulbs2.dat: " + leftover.string() +
-                ", 4 bytes, was left by a check --fix that was cut off; the file reads as before "
-                "that mend or as mended: check --fix removes it\n");
+            "bulbs2.dat: .bulbs2.dat.mending, 4 bytes, was left by a check --fix that was cut off; "
+            "the file reads as before "
+            "that mend or as mended: check --fix removes it\n");
   EXPECT_EQ(checked.status, 1);
   const Checked fixed = Check(folder_.Path(), true);
   EXPECT_TRUE(

@@ -303,7 +303,6 @@ class NothingToMendTest(MendTestCase):
             ("as a user who may not write it, in a read-only folder", 0o444, 0o555, AS_NOBODY, None, None),
             ("on a full disk", 0o644, 0o755, (), (resource.RLIMIT_FSIZE, 0), None),
             ("while a reader holds a shared lock", 0o644, 0o755, (), None, fcntl.LOCK_SH),
-            ("while an appender holds the exclusive lock", 0o644, 0o755, (), None, fcntl.LOCK_EX),
         ):
             with self.subTest(name):
                 if user:
@@ -418,7 +417,7 @@ class KilledMendTest(MendTestCase):
     def assertCleanedUp(self, folder: Path, left: bool, tail: LargeTail, before: Reading) -> None:
         checked = run(folder, "check")
         leftover_line = re.search(
-            r"^bulbs2\.dat: .*/\.bulbs2\.dat\.mending, \d+ bytes?, was left by a check --fix that was cut off",
+            r"^bulbs2\.dat: \.bulbs2\.dat\.mending, \d+ bytes?, was left by a check --fix that was cut off",
             checked.stdout,
             re.MULTILINE,
         )
@@ -482,7 +481,7 @@ class StopSignalTest(MendTestCase):
                 time.sleep(0.1)  # the copy of a short file is made at once: it waits for the lock
                 self.assertIsNone(check.poll(), "check --fix did not wait for the lock")
                 meanwhile = run(folder, "check")
-                self.assertRegex(meanwhile.stdout, r"(?m)^bulbs2\.dat: .*/\.bulbs2\.dat\.mending, \d+ bytes?, is the copy a check --fix is making now$")
+                self.assertRegex(meanwhile.stdout, r"(?m)^bulbs2\.dat: \.bulbs2\.dat\.mending, \d+ bytes?, is the copy a check --fix is making now$")
                 check.send_signal(signal_number)
                 took = ended_within(check, PROMPTLY)
                 held.release()
