@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <optional>
 #include <system_error>
 
 #include "commands/script_commands.hpp"
@@ -35,6 +36,8 @@ constexpr std::string_view kUsage =
     "                       folder), creating it; a data file already there is kept\n"
     "  search name TEXT     the plants menu choice 1 lists for TEXT; search uses and\n"
     "                       search light those of choices 2 and 3\n"
+    "                       (TEXT as the prompt takes it: blanks around it dropped,\n"
+    "                       \"quotes\" around it taken off; an empty TEXT lists all)\n"
     "  search height LOW HIGH\n"
     "                       the plants choice 4 lists, LOW and HIGH from 1 to 99\n"
     "  show TEXT            the growing notes choice 5 shows for TEXT\n"
@@ -46,7 +49,11 @@ constexpr std::string_view kUsage =
     "report, a command that failed, or a fault check finds; 2 for a usage\n"
     "error, a data folder that cannot be used, or when standard input and\n"
     "output are not a terminal it can drive (TERM=dumb); 129 when the terminal\n"
-    "went away; 130 after Ctrl+C; 128+N when ended by signal N.\n";
+    "went away; 130 after Ctrl+C; 141 when a command's reader went away; 128+N\n"
+    "when ended by signal N.\n";
+// A usage error repeats the help's lines before its description: the line
+// naming the problem then stays on a 25-row screen.
+constexpr std::string_view kSynopsis = kUsage.substr(0, kUsage.find("A gardener's"));
 
 // The leading colon: a missing folder is told apart from an unknown option.
 constexpr char kShortOptions[] = ":hVC:";
@@ -93,6 +100,9 @@ class GetoptArguments {
 
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
+  // --help and --version answer alone: the first one given, once the rest
+  // of the line is known to hold no stray argument.
+  std::optional<Invocation::Action> answers_alone;
   GetoptArguments getopt_arguments(arguments);
   char** argv = getopt_arguments.Vector();
   for (;;) {
@@ -101,12 +111,13 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
     if (option == -1) break;
     switch (option) {
       case 'h':
-        invocation.action = Invocation::Action::kHelp;
-        return invocation;
       case 'V':
-        invocation.action = Invocation::Action::kVersion;
-        return invocation;
+        if (!answers_alone) {
+          answers_alone = option == 'h' ? Invocation::Action::kHelp : Invocation::Action::kVersion;
+        }
+        break;
       case 'C':
+        if (*optarg == '\0') return UsageError{"the name of the data folder is empty"};
         invocation.data_folder = optarg;
         break;
       case kFormatOption:
@@ -126,6 +137,14 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
     }
   }
   std::vector<std::string_view> operands(argv + optind, argv + getopt_arguments.Count());
+  if (answers_alone) {
+    if (!operands.empty()) {
+      return UsageError{"unexpected argument '" + std::string(operands.front()) +
+                        "' (--help and --version take none)"};
+    }
+    invocation.action = *answers_alone;
+    return invocation;
+  }
   if (!operands.empty() && IsScriptCommand(operands.front())) {
     invocation.action = Invocation::Action::kCommand;
     invocation.command.assign(operands.begin(), operands.end());
@@ -142,6 +161,7 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
   if (operands.size() > 2) {
     return UsageError{"unexpected argument '" + std::string(operands[2]) + "'"};
   }
+  if (operands.size() == 2 && operands[1].empty()) return UsageError{"the FOLDER of init is empty"};
   invocation.action = Invocation::Action::kInit;
   invocation.init_folder =
       operands.size() == 2 ? std::filesystem::path(operands[1]) : invocation.data_folder;
@@ -149,6 +169,11 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
 }
 
 std::string_view UsageText() { return kUsage; }
+
+std::string UsageErrorText(std::string_view problem) {
+  return std::string(kProgramName) + ": " + std::string(problem) + "\n" + std::string(kSynopsis) +
+         "Try '" + std::string(kProgramName) + " --help' for more information.\n";
+}
 
 std::string VersionLine() { return std::string(kProgramName) + " " + VERDANT_VERSION; }
 

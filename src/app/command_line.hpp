@@ -39,8 +39,12 @@ struct UsageError {
 // its operands (checked by the command itself).
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The usage, for --help and after a usage error.
+// The usage, for --help.
 std::string_view UsageText();
+
+// What a usage error prints: "verdant: " and the problem on one line, the
+// synopsis, and where the whole usage is.
+std::string UsageErrorText(std::string_view problem);
 
 // "verdant 0.1.0".
 std::string VersionLine();

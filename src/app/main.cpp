@@ -20,6 +20,7 @@
 #include "app/sample_database.hpp"
 #include "base/exit_status.hpp"
 #include "base/fatal.hpp"
+#include "commands/record_output.hpp"
 #include "commands/script_commands.hpp"
 #include "console/console.hpp"
 #include "console/screen.hpp"
@@ -84,32 +85,59 @@ std::filesystem::path ThisProgram(const char* invoked_as) {
   return error ? std::filesystem::path(invoked_as) : program;
 }
 
-int Init(const std::filesystem::path& folder, const char* invoked_as) {
+int ReportUsageError(std::string_view problem) {
+  std::cerr << verdant::UsageErrorText(problem);
+  return verdant::kExitUsage;
+}
+
+int Init(const std::filesystem::path& folder, const char* invoked_as, std::ostream& out) {
   const std::filesystem::path sample = verdant::SampleFolder(ThisProgram(invoked_as));
   if (sample.empty()) {
     std::cerr << "verdant: the sample database is not installed beside the program\n";
     return verdant::kExitFatal;
   }
-  return verdant::CopySampleInto(sample, folder, std::cout, std::cerr);
+  return verdant::CopySampleInto(sample, folder, out, std::cerr);
 }
 
 // A command for scripts: no terminal, the answer on standard output.
-int RunCommand(const verdant::Invocation& invocation) {
+int RunCommand(const verdant::Invocation& invocation, std::ostream& out) {
   std::setlocale(LC_CTYPE, "");
   const auto parsed = verdant::ParseScriptCommand(invocation.command, invocation.command_options,
                                                   verdant::CharsetForCodeset(nl_langinfo(CODESET)));
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::cerr << "verdant: " << *problem << "\n" << verdant::UsageText();
-    return verdant::kExitUsage;
-  }
+  if (const auto* problem = std::get_if<std::string>(&parsed)) return ReportUsageError(*problem);
   if (const std::string problem = verdant::DataFolderProblem(invocation.data_folder);
       !problem.empty()) {
     std::cerr << "verdant: " << problem << "\n";
     return verdant::kExitUsage;
   }
-  std::ios::sync_with_stdio(false);
+  const auto open_failure_line = [&invocation](const verdant::FatalError& failure) {
+    return verdant::FatalLine(failure, invocation.data_folder);
+  };
   return verdant::RunScriptCommand(std::get<verdant::ScriptCommand>(parsed), invocation.data_folder,
-                                   std::cout, std::cerr);
+                                   {out, std::cerr, open_failure_line});
+}
+
+// Everything but the full-screen program answers on standard output, and
+// says so when that answer could not be written.
+int Answer(const verdant::Invocation& invocation, const char* invoked_as) {
+  verdant::DescriptorOutput buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  switch (invocation.action) {
+    case verdant::Invocation::Action::kHelp:
+      out << verdant::UsageText();
+      break;
+    case verdant::Invocation::Action::kVersion:
+      out << verdant::VersionLine() << "\n";
+      break;
+    case verdant::Invocation::Action::kInit:
+      return verdant::StatusAfterOutput(Init(invocation.init_folder, invoked_as, out), out,
+                                        std::cerr);
+    case verdant::Invocation::Action::kCommand:
+      return RunCommand(invocation, out);
+    case verdant::Invocation::Action::kRun:
+      break;
+  }
+  return verdant::StatusAfterOutput(verdant::kExitDone, out, std::cerr);
 }
 
 }  // namespace
@@ -117,23 +145,11 @@ int RunCommand(const verdant::Invocation& invocation) {
 int main(int argc, char** argv) {
   const auto parsed = verdant::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (const auto* error = std::get_if<verdant::UsageError>(&parsed)) {
-    std::cerr << "verdant: " << error->problem << "\n" << verdant::UsageText();
-    return verdant::kExitUsage;
+    return ReportUsageError(error->problem);
   }
   const verdant::Invocation& invocation = std::get<verdant::Invocation>(parsed);
-  switch (invocation.action) {
-    case verdant::Invocation::Action::kHelp:
-      std::cout << verdant::UsageText();
-      return verdant::kExitDone;
-    case verdant::Invocation::Action::kVersion:
-      std::cout << verdant::VersionLine() << "\n";
-      return verdant::kExitDone;
-    case verdant::Invocation::Action::kInit:
-      return Init(invocation.init_folder, argv[0]);
-    case verdant::Invocation::Action::kCommand:
-      return RunCommand(invocation);
-    case verdant::Invocation::Action::kRun:
-      break;
+  if (invocation.action == verdant::Invocation::Action::kRun) {
+    return RunFullScreen(invocation.data_folder);
   }
-  return RunFullScreen(invocation.data_folder);
+  return Answer(invocation, argv[0]);
 }

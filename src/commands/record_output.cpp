@@ -1,6 +1,10 @@
 #include "commands/record_output.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 
 #include "commands/named.hpp"
 #include "console/cp437.hpp"
@@ -90,7 +94,65 @@ void AppendField(std::string& out, const PrintedField& field,
   }
 }
 
+// Waits until the descriptor takes more; false when it cannot be waited for.
+bool AwaitRoom(int fd) {
+  pollfd writable{fd, POLLOUT, 0};
+  for (;;) {
+    if (::poll(&writable, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
+
+DescriptorOutput::DescriptorOutput(int fd) : fd_(fd) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+DescriptorOutput::~DescriptorOutput() { WriteOut(); }
+
+DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
+  if (!WriteOut()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int DescriptorOutput::sync() { return WriteOut() ? 0 : -1; }
+
+// Once a write has failed, what comes after is thrown away: a reader that
+// went away wants no more, and a full disk takes no more.
+bool DescriptorOutput::WriteOut() {
+  const bool written =
+      failure_ == 0 && WriteWhole(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return written;
+}
+
+bool DescriptorOutput::WriteWhole(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written >= 0) {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!AwaitRoom(fd_)) {
+        failure_ = errno;
+        return false;
+      }
+    } else if (errno != EINTR) {
+      failure_ = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+int OutputFailure(const std::ostream& out) {
+  const auto* descriptor = dynamic_cast<const DescriptorOutput*>(out.rdbuf());
+  return descriptor == nullptr ? 0 : descriptor->Failure();
+}
 
 std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
   return ValueNamed<OutputFormat>(kFormats, name);

@@ -3,14 +3,47 @@
 // code page 437 in the files and UTF-8 here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
 namespace verdant {
+
+// The buffer under standard output: written out whole to its descriptor,
+// waiting for a non-blocking one (a slow reader's O_NONBLOCK pipe) to take
+// more rather than taking a full pipe for a failure. After a write fails,
+// it takes nothing more and keeps why.
+class DescriptorOutput : public std::streambuf {
+ public:
+  explicit DescriptorOutput(int fd);
+  ~DescriptorOutput() override;
+  DescriptorOutput(const DescriptorOutput&) = delete;
+  DescriptorOutput& operator=(const DescriptorOutput&) = delete;
+
+  // The errno of the write that failed (EPIPE when the reader went away), or 0.
+  int Failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool WriteOut();
+  bool WriteWhole(const char* data, std::size_t size);
+
+  int fd_;
+  int failure_ = 0;
+  std::array<char, 64 * 1024> buffer_;
+};
+
+// Why the stream's output could not be written, when it goes to a
+// DescriptorOutput that knows; 0 otherwise.
+int OutputFailure(const std::ostream& out);
 
 enum class OutputFormat { kTsv, kCsv, kJson };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/fatal.hpp"
 #include "commands/record_output.hpp"
 #include "console/terminal_charset.hpp"
 #include "query/queries.hpp"
@@ -49,11 +51,25 @@ std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std:
                                                             const CommandOptions& options,
                                                             TerminalCharset charset);
 
+// Where a command's answer goes, and how it names a data file it could not
+// open: as the screens' closing line does, which lives with them.
+struct CommandStreams {
+  std::ostream& out;
+  std::ostream& err;
+  std::function<std::string(const FatalError&)> open_failure_line;
+};
+
 // Runs the command on the data files of the folder: the rows on out as they
-// are found; a fatal failure as one line on err, after the rows before it.
-// The exit status: 0 done, 1 after a failure. check reports and exits as
-// CheckDataFiles does.
+// are found; a fatal failure as one line on err, after the rows before it
+// and what closes them (a header, json's closing bracket). The exit status:
+// 0 done, 1 after a failure, 141 when out's reader went away. check
+// reports and exits as CheckDataFiles does.
 int RunScriptCommand(const ScriptCommand& command, const std::filesystem::path& folder,
-                     std::ostream& out, std::ostream& err);
+                     const CommandStreams& streams);
+
+// The status once the output is flushed: as given when it was all written;
+// 141, quietly, when its reader went away (EPIPE); else 1, after saying on
+// err that standard output could not be written.
+int StatusAfterOutput(int status, std::ostream& out, std::ostream& err);
 
 }  // namespace verdant

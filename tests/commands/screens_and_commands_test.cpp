@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fatal_line.hpp"
 #include "app/features.hpp"
 #include "base/fatal.hpp"
 #include "commands/script_commands.hpp"
@@ -223,7 +224,10 @@ Printed RunCommand(const TempFolder& folder, const Query& query) {
   EXPECT_TRUE(std::holds_alternative<ScriptCommand>(parsed));
   std::ostringstream out;
   std::ostringstream err;
-  RunScriptCommand(std::get<ScriptCommand>(parsed), folder.Path(), out, err);
+  const auto open_failure_line = [&folder](const FatalError& failure) {
+    return FatalLine(failure, folder.Path());
+  };
+  RunScriptCommand(std::get<ScriptCommand>(parsed), folder.Path(), {out, err, open_failure_line});
   Printed printed;
   printed.failure_line = err.str();
   std::istringstream lines(out.str());
