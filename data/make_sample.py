@@ -1117,7 +1117,9 @@ def main() -> int:
         return 1
 
     long_names = [p.sort_names() for p in PLANTS if len(p.sort_names()) > MAX_NAMES_ON_ONE_ROW]
-    if not args.check:
+    if args.check:
+        print(f"{CULTURAL_FILE} and {SORT_FILE} match the table: {len(PLANTS)} plants")
+    else:
         print(f"{len(PLANTS)} plants written; {len(long_names)} Names take two list rows")
     return 0
 
