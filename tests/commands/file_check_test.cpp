@@ -217,8 +217,8 @@ class CheckReportTest : public ::testing::Test {
 TEST_F(CheckReportTest, TheSampleDatabaseReadsToItsEnd) {
   const Checked checked = Check(VERDANT_SAMPLE_FOLDER);
   EXPECT_EQ(checked.out,
-            "bulbs2.dat: 82 records, no findings\n"
-            "bulbs.dat: 82 records, no findings\n");
+            "bulbs2.dat: 106 records, no findings\n"
+            "bulbs.dat: 106 records, no findings\n");
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(checked.err, "");
 }

@@ -79,11 +79,11 @@ class CheckReportTest(CheckTestCase):
             with self.subTest(arguments):
                 done = self.check(*arguments)
                 self.assertEqual(done.returncode, EXIT_CLEAN, done.stdout)
-                expected = "bulbs2.dat: 82 records, no findings\nbulbs.dat: 82 records, no findings\n"
+                expected = "bulbs2.dat: 106 records, no findings\nbulbs.dat: 106 records, no findings\n"
                 if arguments:
                     expected = (
-                        "bulbs2.dat: nothing to mend\nbulbs2.dat: 82 records, no findings\n"
-                        "bulbs.dat: nothing to mend\nbulbs.dat: 82 records, no findings\n"
+                        "bulbs2.dat: nothing to mend\nbulbs2.dat: 106 records, no findings\n"
+                        "bulbs.dat: nothing to mend\nbulbs.dat: 106 records, no findings\n"
                     )
                 self.assertEqual(done.stdout, expected)
                 self.assertEqual(done.stderr, "")
@@ -171,7 +171,7 @@ class CheckReportTest(CheckTestCase):
                 (self.folder / "bulbs2.dat").write_bytes(content)
                 done = self.check()
                 self.assertEqual(done.returncode, status, done.stdout)
-                self.assertEqual(done.stdout, "\n".join(findings) + "\nbulbs.dat: 82 records, no findings\n")
+                self.assertEqual(done.stdout, "\n".join(findings) + "\nbulbs.dat: 106 records, no findings\n")
                 self.assertEqual(done.stderr, "")
                 self.assert_every_line_names_its_file(done.stdout)
                 # No byte of the file is quoted: the report says where, not what.
@@ -190,7 +190,7 @@ class CheckReportTest(CheckTestCase):
                     self.assertEqual(done.returncode, EXIT_REPORTED)
                     self.assertEqual(
                         done.stdout,
-                        f"{mend_line}bulbs2.dat: 82 records, no findings\nbulbs.dat: {reason}\nbulbs.dat: not read\n",
+                        f"{mend_line}bulbs2.dat: 106 records, no findings\nbulbs.dat: {reason}\nbulbs.dat: not read\n",
                     )
 
     def test_a_usage_error_exits_2(self):

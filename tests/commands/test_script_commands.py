@@ -59,12 +59,12 @@ class ScriptCommandsTest(unittest.TestCase):
 
     def test_each_command_answers_the_sample_on_standard_output(self):
         for arguments, first_line, rows in (
-            (("search", "name", "lily"), SORT_HEADER, 19),
+            (("search", "name", "lily"), SORT_HEADER, 26),
             (("search", "uses", "FRAGRANCE"), SORT_HEADER, None),
             (("search", "light", "shade"), SORT_HEADER, None),
-            (("search", "height", "1", "99"), SORT_HEADER, 82),
+            (("search", "height", "1", "99"), SORT_HEADER, 106),
             (("show", "tulip"), "\t".join(CULTURAL_FIELDS) + "\n", None),
-            (("list",), "\t".join(CULTURAL_FIELDS) + "\n", 82),
+            (("list",), "\t".join(CULTURAL_FIELDS) + "\n", 106),
         ):
             with self.subTest(arguments):
                 done = self.run_verdant(*arguments, folder=SAMPLE)
