@@ -850,7 +850,7 @@ PLANTS: tuple[Plant, ...] = (
                propagation=("Divide the clumps of tubers in late summer.",
                             "Birds sow the berries; seedlings take about 3 years to bloom.",
                             "Wear gloves to divide it: the sap irritates skin."),
-               comments=("Hardy in zones 5 to 9. Pale green-white spathes in spring.",
+               comments=("Hardy in zones 6 to 9. Pale green-white spathes in spring.",
                          "Leaves die in summer; red berry spikes follow. Invasive in the NW US.",
                          "All parts are toxic to people and pets; the red berries tempt children.")),
           "Shade", "White", "Spring", 15, "Groundcover"),
