@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/page_aligned.hpp"
+
 namespace verdant {
 
 struct ChunkScanTuning {
@@ -91,7 +93,7 @@ class ChunkScan {
 
  private:
   struct Slot {
-    std::unique_ptr<char[]> bytes;
+    PageAlignedBytes bytes;
     ChunkFindings findings;
     bool scanned = false;
     std::uint64_t start_offset = 0;  // where findings.start lies in the file

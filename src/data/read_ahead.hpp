@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/page_aligned.hpp"
+
 namespace verdant {
 
 class ReadAhead {
@@ -44,7 +46,7 @@ class ReadAhead {
 
  private:
   struct Slot {
-    std::unique_ptr<char[]> bytes;
+    PageAlignedBytes bytes;
     bool filled = false;  // by the thread; the reader's until given back
     long count = 0;       // what read() returned
     int error = 0;

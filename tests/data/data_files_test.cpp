@@ -20,6 +20,7 @@
 #include "base/fatal.hpp"
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
+#include "data/read_buffer.hpp"
 #include "failure_of.hpp"
 #include "support/record_copies.hpp"
 #include "support/temp_folder.hpp"
@@ -85,6 +86,25 @@ TEST(ReadLoop, RecordsComeInFileOrderWithTheirFields) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], (SortRecord{"Sun", 18, "Tulip", "Border", "BULB"}));
   EXPECT_EQ(records[1], (SortRecord{"Shade", -3, "Fern", "Edging", "Bulb"}));
+}
+
+// With the program's own buffer, the bytes of a record cut at a read's end
+// go in front of the next read: short ones before its page boundary, a
+// record longer than that room at the buffer's start. Every record of a
+// file far larger than the buffer is read whole either way.
+TEST(ReadLoop, RecordsCutAtEveryReadsEndAreReadWhole) {
+  std::vector<SortRecord> written;
+  std::string bytes;
+  for (int n = 0; bytes.size() < 3 * kReadBufferSize; ++n) {
+    // Names from a few bytes to twice a page long.
+    const std::string names(static_cast<std::size_t>(n * 977 % 9000),
+                            static_cast<char>('a' + n % 26));
+    written.push_back({"Sun", static_cast<std::int16_t>(n % 100), names, "Border", "BULB"});
+    bytes += "\"Sun\"," + std::to_string(n % 100) + ",\"" + names + "\",\"Border\",\"BULB\"\r\n";
+  }
+  testing::TempFolder folder;
+  folder.Write(kSortFileName, bytes);
+  EXPECT_EQ(ReadSortFile(folder.Path()), written);
 }
 
 struct OpenFailureCase {
