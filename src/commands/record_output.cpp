@@ -35,33 +35,55 @@ void AppendUtf8(std::string& out, std::uint8_t byte) {
   }
 }
 
-// The text in UTF-8 with the bytes a format writes as escapes: a tab, line
-// end or backslash as \t, \n, \r or \\ in both tsv and json, and a
+// Printable ASCII but the backslash: the bytes every format writes as they
+// are, but for a double quote, which json escapes and csv doubles.
+constexpr bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+
+// The length of the run of plain bytes text starts with; a double quote
+// counts as plain when quotes_plain.
+std::size_t PlainRun(std::string_view text, bool quotes_plain) {
+  std::size_t run = 0;
+  while (run < text.size() && IsPlainAscii(text[run]) && (quotes_plain || text[run] != '"')) ++run;
+  return run;
+}
+
+// A byte that is not plain, in UTF-8 or as the escape the format writes: a
+// tab, line end or backslash as \t, \n, \r or \\ in both tsv and json, and a
 // double quote as \" in json.
+void AppendEscapedByte(std::string& out, char c, bool escape_quotes) {
+  switch (c) {
+    case kTab:
+      out += "\\t";
+      break;
+    case kLineFeed:
+      out += "\\n";
+      break;
+    case kCarriageReturn:
+      out += "\\r";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '"':
+      if (escape_quotes) {
+        out += "\\\"";
+        break;
+      }
+      [[fallthrough]];
+    default:
+      AppendUtf8(out, static_cast<std::uint8_t>(c));
+  }
+}
+
+// The text in UTF-8 with the bytes a format writes as escapes; runs of
+// plain bytes, most of any text, are appended whole.
 void AppendEscapedText(std::string& out, std::string_view text, bool escape_quotes) {
-  for (const char c : text) {
-    switch (c) {
-      case kTab:
-        out += "\\t";
-        break;
-      case kLineFeed:
-        out += "\\n";
-        break;
-      case kCarriageReturn:
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        if (escape_quotes) {
-          out += "\\\"";
-          break;
-        }
-        [[fallthrough]];
-      default:
-        AppendUtf8(out, static_cast<std::uint8_t>(c));
-    }
+  while (!text.empty()) {
+    const std::size_t run = PlainRun(text, !escape_quotes);
+    out.append(text.substr(0, run));
+    if (run == text.size()) return;
+    AppendEscapedByte(out, text[run], escape_quotes);
+    text.remove_prefix(run + 1);
   }
 }
 
@@ -72,9 +94,13 @@ void AppendTsvText(std::string& out, std::string_view text) { AppendEscapedText(
 void AppendCsvText(std::string& out, std::string_view text) {
   const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
   if (quoted) out.push_back('"');
-  for (const char c : text) {
-    if (c == '"') out.push_back('"');
-    AppendUtf8(out, static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    const std::size_t run = PlainRun(text, false);
+    out.append(text.substr(0, run));
+    if (run == text.size()) break;
+    if (text[run] == '"') out.push_back('"');
+    AppendUtf8(out, static_cast<std::uint8_t>(text[run]));
+    text.remove_prefix(run + 1);
   }
   if (quoted) out.push_back('"');
 }

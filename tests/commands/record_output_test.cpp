@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "console/cp437.hpp"
 
 namespace verdant {
 namespace {
@@ -97,6 +100,69 @@ TEST(RecordOutput, NoControlByteButTabAndLineEndsComesOut) {
       const auto byte = static_cast<unsigned char>(c);
       EXPECT_TRUE(byte >= 32 ? byte != 127 : (c == '\t' || c == '\n' || c == '\r'))
           << "byte " << int{byte} << " in format " << static_cast<int>(format);
+    }
+  }
+}
+
+// Each byte as the formats write it, one at a time: the plain rule that
+// the printer's runs of plain bytes are held to.
+std::string ByteAsPrinted(unsigned char byte, OutputFormat format) {
+  const bool escapes = format != OutputFormat::kCsv;
+  if (escapes) {
+    switch (byte) {
+      case '\t':
+        return "\\t";
+      case '\n':
+        return "\\n";
+      case '\r':
+        return "\\r";
+      case '\\':
+        return "\\\\";
+      case '"':
+        if (format == OutputFormat::kJson) return "\\\"";
+        break;
+      default:
+        break;
+    }
+  } else if (byte == '"') {
+    return "\"\"";
+  }
+  if (byte == '\t' || byte == '\n' || byte == '\r' || (byte >= 0x20 && byte < 0x7F)) {
+    return std::string(1, static_cast<char>(byte));
+  }
+  return std::string(cp437::Utf8(byte));
+}
+
+std::string RowAsPrinted(const std::string& text, OutputFormat format) {
+  std::string field;
+  for (const char c : text) field += ByteAsPrinted(static_cast<unsigned char>(c), format);
+  switch (format) {
+    case OutputFormat::kTsv:
+      return "Names\tHeight\n" + field + "\t7\n";
+    case OutputFormat::kCsv:
+      if (text.find_first_of(",\"\r\n") != std::string::npos) field = "\"" + field + "\"";
+      return "Names,Height\r\n" + field + ",7\r\n";
+    case OutputFormat::kJson:
+      return "[\n{\"Names\":\"" + field + "\",\"Height\":7}\n]\n";
+  }
+  return {};
+}
+
+// Texts of long plain runs broken by every kind of byte that is not plain,
+// at every place: the runs appended whole must come out as byte by byte.
+TEST(RecordOutput, RunsOfPlainBytesComeOutAsEachByteWould) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int pieces = static_cast<int>(random() % 8);
+    for (int piece = 0; piece < pieces; ++piece) {
+      text.append(random() % 40, static_cast<char>('A' + random() % 26));
+      if (random() % 2) text.push_back(static_cast<char>(random() % 256));
+    }
+    for (const OutputFormat format :
+         {OutputFormat::kTsv, OutputFormat::kCsv, OutputFormat::kJson}) {
+      ASSERT_EQ(Printed(format, {{text, 7}}), RowAsPrinted(text, format))
+          << ::testing::PrintToString(text) << " in format " << static_cast<int>(format);
     }
   }
 }
