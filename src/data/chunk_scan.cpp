@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
-#include "base/page_aligned.hpp"
 #include "data/helper_threads.hpp"
 
 namespace verdant {
@@ -16,9 +15,6 @@ namespace {
 
 // Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
-// A chunk's first byte lies this far into its slot, on a page boundary as
-// its place in the file does, so that the bytes before it fit in front.
-constexpr std::size_t kChunkStart = kPageBytes;
 constexpr std::size_t kPadding = kKernelBlockBytes;
 
 // How often a caller kept waiting for a chunk looks up from the wait.
@@ -48,7 +44,7 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
   // finishes one early rarely waits for a slot to take the next.
   slots_.resize(2 * (workers + 1));
   for (Slot& slot : slots_) {
-    slot.bytes = AllocatePageAligned(kChunkStart + chunk_size_ + record_room_ + kPadding);
+    slot.bytes = std::make_unique<char[]>(kBytesBefore + chunk_size_ + record_room_ + kPadding);
   }
   const MainThreadSignalsBlocked blocked;
   try {
@@ -108,14 +104,13 @@ void ChunkScan::ScanChunk(std::uint64_t chunk, Slot& slot) {
   // in for the others, and end no line.
   const std::uint64_t before = first ? 0 : std::min<std::uint64_t>(kBytesBefore, from);
   const std::uint64_t read_from = from - before;
-  char* const chunk_start = slot.bytes.get() + kChunkStart;
-  char* const bytes = chunk_start - before;
-  std::fill(chunk_start - kBytesBefore, bytes, '\0');
+  char* const bytes = slot.bytes.get() + (kBytesBefore - before);
+  std::fill(slot.bytes.get(), bytes, '\0');
   // A read that fails or comes short (the file was cut) leaves fewer bytes
   // to scan; the reader that follows meets the failure itself.
   const std::size_t count = ReadChunk(read_from, to, bytes);
   char* const data_end = bytes + count;
-  const char* const begin = std::min<const char*>(chunk_start, data_end);
+  const char* const begin = std::min<const char*>(slot.bytes.get() + kBytesBefore, data_end);
   std::fill_n(data_end, kPadding, '\0');
   ChunkBytes chunk_bytes{.begin = begin,
                          .cut = std::min<const char*>(begin + (cut - from), data_end),

@@ -16,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/page_aligned.hpp"
-
 namespace verdant {
 
 struct ChunkScanTuning {
@@ -93,7 +91,7 @@ class ChunkScan {
 
  private:
   struct Slot {
-    PageAlignedBytes bytes;
+    std::unique_ptr<char[]> bytes;
     ChunkFindings findings;
     bool scanned = false;
     std::uint64_t start_offset = 0;  // where findings.start lies in the file

@@ -2,13 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
 
-#include "base/page_aligned.hpp"
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
 #include "data/helper_threads.hpp"
@@ -27,11 +25,9 @@ ReadAhead::ReadAhead(int fd, std::size_t stretch_size, std::size_t carry_room, s
       while_waiting_(std::move(while_waiting)),
       stretch_size_(stretch_size),
       carry_room_(carry_room) {
-  const std::size_t slot_size = carry_room + stretch_size + padding;
   for (Slot& slot : slots_) {
-    slot.bytes = AllocatePageAligned(slot_size);
     // Zeroed: the padding may be looked at, never used.
-    std::fill_n(slot.bytes.get(), slot_size, '\0');
+    slot.bytes = std::make_unique<char[]>(carry_room + stretch_size + padding);
   }
   const MainThreadSignalsBlocked blocked;
   thread_ = std::thread(&ReadAhead::ReadFile, this);

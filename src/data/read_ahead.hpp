@@ -12,8 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#include "base/page_aligned.hpp"
-
 namespace verdant {
 
 class ReadAhead {
@@ -46,7 +44,7 @@ class ReadAhead {
 
  private:
   struct Slot {
-    PageAlignedBytes bytes;
+    std::unique_ptr<char[]> bytes;
     bool filled = false;  // by the thread; the reader's until given back
     long count = 0;       // what read() returned
     int error = 0;

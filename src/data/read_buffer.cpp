@@ -4,14 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
-#include "base/page_aligned.hpp"
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
 #include "data/helper_threads.hpp"
@@ -36,10 +34,7 @@ ReadBuffer::ReadBuffer(int fd, std::size_t buffer_size, ReadAheadUse read_ahead,
     : fd_(fd),
       between_reads_(std::move(between_reads)),
       buffer_size_(buffer_size),
-      front_room_(buffer_size >= kPageBytes ? kPageBytes : 0),
-      buffer_(AllocatePageAligned(front_room_ + buffer_size + kWindowPadding)) {
-  // Zeroed: the padding may be looked at, never used.
-  std::fill_n(buffer_.get(), front_room_ + buffer_size + kWindowPadding, '\0');
+      buffer_(std::make_unique<char[]>(buffer_size + kWindowPadding)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   switch (read_ahead) {
     case ReadAheadUse::kAlways:
@@ -68,13 +63,12 @@ bool ReadBuffer::Refill(Window& window) {
       if (window.next != window.end) return true;
       continue;
     }
-    char* const into = buffer_.get() + front_room_;
-    const std::size_t count = ReadOwn(into, buffer_size_);
+    const std::size_t count = ReadOwn(buffer_.get(), buffer_size_);
     if (count == 0) {
       source_exhausted_ = true;
       break;
     }
-    SetWindow(window, into, into + count);
+    SetWindow(window, buffer_.get(), buffer_.get() + count);
     if (window.next != window.end) return true;
   }
   return false;
@@ -89,16 +83,11 @@ bool ReadBuffer::RefillBehindUnread(Window& window) {
     if (unread > read_ahead_->CarryRoom()) return false;
     return TakeStretch(window, window.next);
   }
-  if (unread >= front_room_ + buffer_size_) return false;
-  // The unread bytes go in front of where a whole buffer is read, on its
-  // page boundary, when they fit there; else to the buffer's start.
-  char* const begin = unread <= front_room_ ? buffer_.get() + front_room_ - unread : buffer_.get();
-  std::memmove(begin, window.next, unread);
-  char* const into = begin + unread;
-  const std::size_t room = buffer_.get() + front_room_ + buffer_size_ - into;
-  const std::size_t count = ReadOwn(into, room);
+  if (unread >= buffer_size_) return false;
+  std::memmove(buffer_.get(), window.next, unread);
+  const std::size_t count = ReadOwn(buffer_.get() + unread, buffer_size_ - unread);
   if (count == 0) source_exhausted_ = true;
-  SetWindow(window, begin, into + count);
+  SetWindow(window, buffer_.get(), buffer_.get() + unread + count);
   return count > 0;
 }
 

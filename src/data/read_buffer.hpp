@@ -12,7 +12,6 @@
 #include <string>
 
 #include "base/byte_kernels.hpp"
-#include "base/page_aligned.hpp"
 
 namespace verdant {
 
@@ -111,11 +110,7 @@ class ReadBuffer {
   int fd_ = -1;
   std::function<void()> between_reads_;
   std::size_t buffer_size_ = 0;
-  // Room in front of where the reader's own reads go, for the bytes of a
-  // record cut at a read's end, so that the next read still lands on a
-  // page boundary, as its offset in the file does.
-  std::size_t front_room_ = 0;
-  PageAlignedBytes buffer_;                // for the reader's own reads
+  std::unique_ptr<char[]> buffer_;         // for the reader's own reads
   std::unique_ptr<ReadAhead> read_ahead_;  // once a thread reads the file ahead
   bool read_ahead_later_ = false;
   int own_reads_ = 0;

@@ -89,9 +89,8 @@ TEST(ReadLoop, RecordsComeInFileOrderWithTheirFields) {
 }
 
 // With the program's own buffer, the bytes of a record cut at a read's end
-// go in front of the next read: short ones before its page boundary, a
-// record longer than that room at the buffer's start. Every record of a
-// file far larger than the buffer is read whole either way.
+// are carried in front of the next read, however long the record. Every
+// record of a file far larger than the buffer is read whole.
 TEST(ReadLoop, RecordsCutAtEveryReadsEndAreReadWhole) {
   std::vector<SortRecord> written;
   std::string bytes;
