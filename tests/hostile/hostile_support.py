@@ -119,6 +119,17 @@ def numbered_plant(writer: str, number: int) -> Plant:
     )
 
 
+# What the screens of adding a plant show, for tests that drive choice 7.
+MENU = "8  Quit to DOS"
+CULTURAL_FORM = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS"
+SORT_FORM = "Please fill in the following Data"
+QUESTION = "Do you wish to add another flower"
+HIT_ANY_KEY = "Hit any key to return to system"
+# One plant already in each file before a test adds its own.
+FIXTURE_CULTURAL = cultural_line([b"Fixture tulip", b"", b"Tulipa", b"BULB"] + [b"grows"] * 11)
+FIXTURE_SORT = sort_line(b"Sun, Yes, Spring", 18, b"Fixture tulip", b"Border", b"BULB")
+
+
 def cultural_keys(plant: Plant) -> bytes:
     return b"".join(field + ENTER for field in plant.cultural)
 

@@ -22,8 +22,15 @@ from typing import Optional
 from hostile_support import (
     CULTURAL_FIELD_KINDS,
     CULTURAL_FILE,
+    CULTURAL_FORM,
+    FIXTURE_CULTURAL,
+    FIXTURE_SORT,
+    HIT_ANY_KEY,
+    MENU,
+    QUESTION,
     SORT_FIELD_KINDS,
     SORT_FILE,
+    SORT_FORM,
     assert_no_line_lost,
     assert_not_crashed,
     cultural_keys,
@@ -38,15 +45,8 @@ from pty_program import PtyProgram
 from verdant_screens import verdant_binary
 
 FATAL_LINE = " in module VERDANT at address "
-HIT_ANY_KEY = "Hit any key to return to system"
 EXIT_FATAL = 1
-SORT_FORM = "Please fill in the following Data"
-QUESTION = "Do you wish to add another flower"
-CULTURAL_FORM = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS"
-MENU = "8  Quit to DOS"
 
-FIXTURE_CULTURAL = cultural_line([b"Fixture tulip", b"", b"Tulipa", b"BULB"] + [b"grows"] * 11)
-FIXTURE_SORT = sort_line(b"Sun, Yes, Spring", 18, b"Fixture tulip", b"Border", b"BULB")
 PLANT = numbered_plant("fault", 1)
 
 

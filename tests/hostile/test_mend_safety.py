@@ -36,7 +36,13 @@ from typing import Callable, Optional
 
 from hostile_support import (
     CULTURAL_FILE,
+    FIXTURE_CULTURAL,
+    FIXTURE_SORT,
+    HIT_ANY_KEY,
+    MENU,
+    QUESTION,
     SORT_FILE,
+    SORT_FORM,
     assert_no_line_lost,
     assert_not_crashed,
     cultural_keys,
@@ -709,12 +715,6 @@ class FailingRewriteTest(MendTestCase):
 # Choice 7 waiting for the appenders' lock
 # ---------------------------------------------------------------------------
 
-MENU = "8  Quit to DOS"
-SORT_FORM = "Please fill in the following Data"
-QUESTION = "Do you wish to add another flower"
-HIT_ANY_KEY = "Hit any key to return to system"
-FIXTURE_CULTURAL = cultural_line([b"Fixture tulip", b"", b"Tulipa", b"BULB"] + [b"grows"] * 11)
-FIXTURE_SORT = sort_line(b"Sun, Yes, Spring", 18, b"Fixture tulip", b"Border", b"BULB")
 PLANT = numbered_plant("waiting", 1)
 # How long the program is watched to see that it waits, rather than moving on.
 STILL_WAITING = 0.5
