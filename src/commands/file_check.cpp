@@ -33,8 +33,7 @@ struct DataFileKind {
   std::string_view name;
   std::span<const std::string_view> field_names;
   Survey (*survey)(const std::filesystem::path& folder);
-  MendOutcome (*mend)(const std::filesystem::path& folder, const Survey& survey,
-                      const StopSignals& stops);
+  MendOutcome (*mend)(const std::filesystem::path& folder, const Survey& survey);
 };
 
 constexpr std::array<DataFileKind, 2> kDataFiles{{
@@ -48,18 +47,18 @@ std::string Plural(std::uint64_t count, std::string_view one, std::string_view m
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
-std::string Record(std::uint64_t number) { return "record " + std::to_string(number); }
+std::string RecordNumbered(std::uint64_t number) { return "record " + std::to_string(number); }
 
 std::string NoteText(const Note& note) {
   switch (note.kind) {
     case NoteKind::kOverSeveralLines:
-      return Record(note.record) + " runs over " + std::to_string(note.count) + " lines";
+      return RecordNumbered(note.record) + " runs over " + std::to_string(note.count) + " lines";
     case NoteKind::kSharesLine:
-      return Record(note.record) + " begins on the line the record before it ends on";
+      return RecordNumbered(note.record) + " begins on the line the record before it ends on";
     case NoteKind::kNoFinalLineEnd:
-      return "no line end after the last record, " + Record(note.record);
+      return "no line end after the last record, " + RecordNumbered(note.record);
     case NoteKind::kOpenText:
-      return "the last text of " + Record(note.record) +
+      return "the last text of " + RecordNumbered(note.record) +
              " opens a quote that is never closed: it runs to the end of the data";
     case NoteKind::kHiddenAfterEndMark:
       return "byte 26 ends the data here: the " + Plural(note.count, "byte", "bytes") +
@@ -69,7 +68,8 @@ std::string NoteText(const Note& note) {
 }
 
 std::string FaultText(const Fault& fault, const DataFileKind& file) {
-  const std::string stop = fault.message + " in " + Record(fault.record) + ", which starts here: ";
+  const std::string stop =
+      fault.message + " in " + RecordNumbered(fault.record) + ", which starts here: ";
   if (fault.shape.kind == RecordShape::Kind::kOverflow) {
     return stop + "field " + std::to_string(fault.shape.fields + 1) + ", " +
            std::string(file.field_names[fault.shape.fields]) + ", is outside -32768 to 32767";
@@ -190,7 +190,7 @@ bool CheckFile(const std::filesystem::path& folder, const DataFileKind& file, bo
     MendOutcome outcome;
     {
       StopSignals stops;
-      outcome = file.mend(folder, survey, stops);
+      outcome = file.mend(folder, survey);
       ReportTheMend(file, outcome, out);
       if (outcome.status == MendOutcome::Status::kFailed) {
         out.flush();

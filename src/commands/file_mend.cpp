@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/descriptor.hpp"
+#include "commands/stop_signals.hpp"
 #include "data/file_errors.hpp"
 #include "data/file_lock.hpp"
 #include "data/line_format.hpp"
@@ -204,12 +205,6 @@ TailReading<Record> ReadTail(std::string_view tail) {
   return reading;
 }
 
-// The tail's bytes from start hold no data up to the end of the data.
-std::uint64_t DataEnd(std::string_view tail, std::uint64_t from) {
-  const auto mark = tail.find(kEndOfDataMark, from);
-  return mark == std::string_view::npos ? tail.size() : mark;
-}
-
 }  // namespace
 
 std::string BackupName(std::string_view file_name, int number) {
@@ -237,8 +232,9 @@ TailMend PlanTailMend(std::string_view tail, FieldEnd before, bool at_file_start
     return mend;
   }
   const RecordShape& stop = *reading.stop;
+  // A record that ended early was read up to the end of the data.
   mend.cut = stop.start;
-  mend.data_end = DataEnd(tail, stop.start);
+  mend.data_end = stop.end;
   if (stop.kind != RecordShape::Kind::kEndedEarly ||
       !HoldsNoData(tail.substr(mend.cut, mend.data_end - mend.cut))) {
     return mend;
@@ -379,6 +375,22 @@ MendOutcome MendOpenFile(const std::filesystem::path& folder, const std::filesys
   return outcome;
 }
 
+// Past a file-size limit a write must fail with EFBIG, so that the mend
+// reports a full disk and puts the file back, instead of the signal ending
+// the program in the middle of it.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() : before_(std::signal(SIGXFSZ, SIG_IGN)) {}
+  ~FileSizeSignalIgnored() {
+    if (before_ != SIG_ERR) std::signal(SIGXFSZ, before_);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  void (*before_)(int);
+};
+
 std::string FailureText(const MendFailure& failure) {
   std::string text(failure.step);
   if (failure.error_number != 0) {
@@ -391,8 +403,7 @@ std::string FailureText(const MendFailure& failure) {
 }  // namespace
 
 template <typename Record>
-MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& survey,
-                         const StopSignals& /*stops*/) {
+MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& survey) {
   MendOutcome outcome;
   const std::filesystem::path named = folder / Record::kFileName;
   const std::filesystem::path target = WhereItLeads(named);
@@ -414,18 +425,10 @@ MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& surv
     if (::fstat(fd.Get(), &original) != 0) Fail(kWriting, errno);
     if (!S_ISREG(original.st_mode)) Fail(kWriting, EISDIR);
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-    // Past a file-size limit a write must fail with EFBIG, so that the mend
-    // reports a full disk and puts the file back.
-    const auto size_signal = std::signal(SIGXFSZ, SIG_IGN);
-    try {
-      MendOutcome mended = MendOpenFile<Record>(folder, target, fd.Get(), original, *survey.fault);
-      mended.leftover_removed = outcome.leftover_removed;
-      outcome = std::move(mended);
-    } catch (...) {
-      if (size_signal != SIG_ERR) std::signal(SIGXFSZ, size_signal);
-      throw;
-    }
-    if (size_signal != SIG_ERR) std::signal(SIGXFSZ, size_signal);
+    const FileSizeSignalIgnored no_signal_for_a_full_disk;
+    MendOutcome mended = MendOpenFile<Record>(folder, target, fd.Get(), original, *survey.fault);
+    mended.leftover_removed = outcome.leftover_removed;
+    outcome = std::move(mended);
     SyncFolder(target.parent_path());
   } catch (const MendFailure& failure) {
     outcome.status = MendOutcome::Status::kFailed;
@@ -437,9 +440,7 @@ MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& surv
 
 template TailMend PlanTailMend<SortRecord>(std::string_view, FieldEnd, bool);
 template TailMend PlanTailMend<CulturalRecord>(std::string_view, FieldEnd, bool);
-template MendOutcome MendDataFile<SortRecord>(const std::filesystem::path&, const Survey&,
-                                              const StopSignals&);
-template MendOutcome MendDataFile<CulturalRecord>(const std::filesystem::path&, const Survey&,
-                                                  const StopSignals&);
+template MendOutcome MendDataFile<SortRecord>(const std::filesystem::path&, const Survey&);
+template MendOutcome MendDataFile<CulturalRecord>(const std::filesystem::path&, const Survey&);
 
 }  // namespace verdant

@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "commands/file_survey.hpp"
-#include "commands/stop_signals.hpp"
 #include "data/line_reader.hpp"
 
 namespace verdant {
@@ -83,11 +82,11 @@ struct MendOutcome {
 };
 
 // Mends the data file of the record kind in folder, whose survey says what
-// its read ends in. A signal that asks the program to stop is noted by
-// stops: before the rewrite it ends the mend with nothing changed, during
-// it, after it; the caller then ends the program by it.
+// its read ends in. The caller notes the signals that ask the program to
+// stop (StopSignals) for as long as the mend lasts: before the rewrite one
+// ends the mend with nothing changed; during it, it waits for the file to
+// be whole; the caller then ends the program by it.
 template <typename Record>
-MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& survey,
-                         const StopSignals& stops);
+MendOutcome MendDataFile(const std::filesystem::path& folder, const Survey& survey);
 
 }  // namespace verdant

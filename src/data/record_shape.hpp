@@ -39,7 +39,6 @@ struct RecordShape {
   // reader raised it.
   std::optional<FatalError> failure;
 
-  bool BeginsLine() const { return after == FieldEnd::kLineEnd || after == FieldEnd::kLineFeed; }
   bool EndsLine() const { return ending == FieldEnd::kLineEnd; }
 };
 

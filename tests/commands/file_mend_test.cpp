@@ -305,7 +305,7 @@ TEST_F(FixFolderTest, WhatWasAppendedSinceTheScanIsMendedWith) {
     ASSERT_TRUE(survey.fault);
     folder_.Write(kSortFileName, one.bytes + one.appended);
     const StopSignals stops;
-    const MendOutcome outcome = MendDataFile<SortRecord>(folder_.Path(), survey, stops);
+    const MendOutcome outcome = MendDataFile<SortRecord>(folder_.Path(), survey);
     EXPECT_EQ(outcome.status, one.status) << outcome.failure;
     EXPECT_EQ(folder_.Read(kSortFileName), one.after);
     fs::remove(folder_.Path() / "bulbs2.dat.bak");

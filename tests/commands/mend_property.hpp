@@ -90,8 +90,7 @@ std::string MendBreaksAPromise(std::string_view bytes, bool* mended = nullptr) {
   MendOutcome outcome;
   {
     const StopSignals stops;
-    outcome =
-        MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()), stops);
+    outcome = MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()));
   }
   const std::string after_bytes = BytesOf(path);
   if (mended) *mended = outcome.status == MendOutcome::Status::kMended;
@@ -119,7 +118,7 @@ std::string MendBreaksAPromise(std::string_view bytes, bool* mended = nullptr) {
   {
     const StopSignals stops;
     const MendOutcome again =
-        MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()), stops);
+        MendDataFile<Record>(folder.Path(), SurveyFile<RecordView<Record>>(folder.Path()));
     if (again.status != MendOutcome::Status::kNothingToMend || BytesOf(path) != after_bytes) {
       return "a second mend changed the mended file";
     }
