@@ -59,9 +59,11 @@ class CommandLineTest(VerdantTestCase):
             with self.subTest(name):
                 session = self.start_with("-C", str(self.folder / name))
                 self.assertEqual(session.wait_for_exit(), EXIT_USAGE)
-                screen = session.screen()
-                text = [screen.text(row).strip() for row in range(1, screen.rows + 1)]
-                self.assertEqual([line for line in text if line], [f"verdant: {self.folder / name}: {problem}"])
+                expected = [f"verdant: {self.folder / name}: {problem}"]
+                # The mirrored screen may lag the program's end by a moment.
+                session.wait_for_screen(
+                    lambda screen: [] if shown_lines(screen) == expected else [f"shown: {shown_lines(screen)}"]
+                )
                 session.close()
 
     def test_the_data_folder_of_c_is_searched(self):
@@ -98,6 +100,11 @@ class CommandLineTest(VerdantTestCase):
         self.addCleanup(session.close)
         session.start()
         return session
+
+
+def shown_lines(screen) -> list[str]:
+    text = (screen.text(row).strip() for row in range(1, screen.rows + 1))
+    return [line for line in text if line]
 
 
 if __name__ == "__main__":

@@ -95,7 +95,7 @@ class SuspendTest(HostileTestCase):
                 session.type(TYPED_AFTER)
                 session.press("Enter")
                 session.wait_for_screen(lambda s: [] if s.find("Searching for TULIP") else ["no list for TULIP"])
-                self.assertTrue(session.screen().find("TULIP / Tulipa"), "the plant is not listed")
+                session.wait_for_screen(lambda s: [] if s.find("TULIP / Tulipa") else ["the plant is not listed"])
                 session.close()
 
 
