@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "base/byte_kernels.hpp"
@@ -16,6 +17,11 @@ namespace {
 // Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
 constexpr std::size_t kPadding = kKernelBlockBytes;
+constexpr unsigned kLeastSpareSlots = 2;
+// With fewer workers than this the caller is a good part of the scanning,
+// and scans ahead as they do; with more it hands chunks back as soon as
+// they are scanned, which keeps them all busy.
+constexpr unsigned kFewWorkers = 4;
 
 // How often a caller kept waiting for a chunk looks up from the wait.
 constexpr std::chrono::milliseconds kWaitingInterval{20};
@@ -29,22 +35,26 @@ unsigned WorkersFor(const ChunkScanTuning& tuning) {
 }  // namespace
 
 ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
-                     Scan scan, std::function<void()> while_waiting)
+                     Scan scan, std::function<void()> while_waiting, std::size_t kept_most)
     : fd_(fd),
       begin_(begin),
       end_(std::max(begin, end)),
       chunk_size_(std::max<std::size_t>(tuning.chunk_size, 1)),
+      read_size_(std::max<std::size_t>(tuning.read_size, 1)),
       record_room_(tuning.record_room),
+      kept_most_(kept_most),
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
   const unsigned workers = WorkersFor(tuning);
-  // Two slots for each thread that scans, the caller included: chunks are
-  // scanned out of order and handed back in order, and a thread that
-  // finishes one early rarely waits for a slot to take the next.
-  slots_.resize(2 * (workers + 1));
-  for (Slot& slot : slots_) {
-    slot.bytes = std::make_unique<char[]>(kBytesBefore + chunk_size_ + record_room_ + kPadding);
+  // A slot for each thread that scans, the caller included, and a few
+  // more: chunks are scanned out of order and handed back in order, and a
+  // thread that finishes one early rarely waits for a slot to take the next.
+  slot_count_ = workers + 1 + std::max(kLeastSpareSlots, (workers + 1) / 2);
+  slots_ = std::make_unique<Slot[]>(slot_count_);
+  for (std::size_t i = 0; i < slot_count_; ++i) {
+    slots_[i].bytes = std::make_unique<char[]>(kBytesBefore + HeldMost() + kPadding);
+    slots_[i].free_for = i;
   }
   const MainThreadSignalsBlocked blocked;
   try {
@@ -58,75 +68,159 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
 ChunkScan::~ChunkScan() { StopWorkers(); }
 
 void ChunkScan::StopWorkers() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
+  stopping_ = true;
+  for (std::size_t i = 0; i < slot_count_; ++i) {
+    slots_[i].free_for = kNoChunk;
+    slots_[i].WakeSleepers();
   }
-  slot_freed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }
 
-// A worker: claims the next chunk once its slot is free, and scans it.
+void ChunkScan::Slot::WakeSleepers() {
+  if (sleepers == 0) return;
+  {
+    const std::lock_guard lock(mutex);  // a sleeper is either awake or asleep, not between
+  }
+  changed.notify_all();
+}
+
+template <typename Done>
+bool ChunkScan::SleepUntil(Slot& slot, const Done& done) {
+  ++slot.sleepers;
+  {
+    std::unique_lock lock(slot.mutex);
+    slot.changed.wait(lock, done);
+  }
+  --slot.sleepers;
+  return true;
+}
+
+template <typename Done, typename Duration>
+bool ChunkScan::SleepUntil(Slot& slot, const Done& done, Duration most) {
+  ++slot.sleepers;
+  bool is_done;
+  {
+    std::unique_lock lock(slot.mutex);
+    is_done = slot.changed.wait_for(lock, most, done);
+  }
+  --slot.sleepers;
+  return is_done;
+}
+
+// A worker: claims chunks in turn, and scans each once its slot is free.
 void ChunkScan::Work() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    slot_freed_.wait(lock, [&] { return stopping_ || AllClaimed() || CanClaim(); });
-    if (stopping_ || AllClaimed()) return;
-    ScanNextChunk(lock);
+  while (!stopping_) {
+    const std::uint64_t chunk = next_to_claim_.fetch_add(1);
+    if (chunk >= chunk_count_) return;
+    WaitForSlot(chunk);
+    if (stopping_) return;
+    ScanAndHandOver(chunk);
   }
 }
 
-bool ChunkScan::AllClaimed() const { return next_to_claim_ == chunk_count_; }
-
-// Whether the next chunk to claim has a free slot.
-bool ChunkScan::CanClaim() const {
-  return !AllClaimed() && next_to_claim_ < given_back_ + slots_.size();
-}
-
-// Claims the next chunk and scans it, the lock let go meanwhile.
-void ChunkScan::ScanNextChunk(std::unique_lock<std::mutex>& lock) {
-  const std::uint64_t chunk = next_to_claim_++;
+void ChunkScan::WaitForSlot(std::uint64_t chunk) {
   Slot& slot = SlotOf(chunk);
-  lock.unlock();
-  ScanChunk(chunk, slot);
-  lock.lock();
-  slot.scanned = true;
-  if (chunk == given_back_ && caller_waiting_) chunk_scanned_.notify_one();
+  const auto free = [&] {
+    const std::uint64_t free_for = slot.free_for;
+    return free_for == chunk || free_for == kNoChunk;
+  };
+  if (!free()) SleepUntil(slot, free);
 }
 
+bool ChunkScan::CallerClaims(std::uint64_t& chunk) {
+  chunk = next_to_claim_;
+  const std::uint64_t most = given_back_ + (workers_.size() < kFewWorkers ? slot_count_ : 1);
+  while (chunk < std::min(chunk_count_, most)) {
+    if (next_to_claim_.compare_exchange_weak(chunk, chunk + 1)) return true;
+  }
+  return false;
+}
+
+// The caller, kept waiting, looks up from the wait now and then.
+void ChunkScan::WaitUntilScanned(std::uint64_t chunk) {
+  Slot& slot = SlotOf(chunk);
+  if (!SleepUntil(
+          slot, [&] { return slot.scanned.load(); }, kWaitingInterval) &&
+      while_waiting_) {
+    while_waiting_();
+  }
+}
+
+void ChunkScan::ScanAndHandOver(std::uint64_t chunk) {
+  Slot& slot = SlotOf(chunk);
+  ScanChunk(chunk, slot);
+  slot.scanned = true;
+  slot.WakeSleepers();
+}
+
+// A record left unread at the end of the bytes held is read again at the
+// start of the next piece, read after it.
+std::size_t ChunkScan::HeldMost() const { return read_size_ + record_room_; }
+
+// What is kept of the records found is followed by padding too: a record
+// kept whole is read again where it lies.
 void ChunkScan::ScanChunk(std::uint64_t chunk, Slot& slot) {
+  ScanPieces(chunk, slot);
+  slot.kept_size = slot.findings.kept.size();
+  slot.findings.kept.append(kPadding, '\0');
+}
+
+void ChunkScan::ScanPieces(std::uint64_t chunk, Slot& slot) {
   const std::uint64_t from = begin_ + chunk * chunk_size_;
   const std::uint64_t cut = std::min(from + chunk_size_, end_);
   const std::uint64_t to = std::min(cut + record_room_, end_);
-  const bool first = chunk == 0;
+  char* const held = slot.bytes.get() + kBytesBefore;
+  ChunkFindings& findings = slot.findings;
+  findings.Clear();
+  slot.found_start = false;
   // Fewer bytes before a chunk at the very start of the file: zeros stand
   // in for the others, and end no line.
-  const std::uint64_t before = first ? 0 : std::min<std::uint64_t>(kBytesBefore, from);
-  const std::uint64_t read_from = from - before;
-  char* const bytes = slot.bytes.get() + (kBytesBefore - before);
-  std::fill(slot.bytes.get(), bytes, '\0');
-  // A read that fails or comes short (the file was cut) leaves fewer bytes
-  // to scan; the reader that follows meets the failure itself.
-  const std::size_t count = ReadChunk(read_from, to, bytes);
-  char* const data_end = bytes + count;
-  const char* const begin = std::min<const char*>(slot.bytes.get() + kBytesBefore, data_end);
-  std::fill_n(data_end, kPadding, '\0');
-  ChunkBytes chunk_bytes{.begin = begin,
-                         .cut = std::min<const char*>(begin + (cut - from), data_end),
-                         .end = data_end,
-                         .begins_at_record = first};
-  slot.findings.start = nullptr;
-  slot.findings.end = nullptr;
-  slot.findings.records = 0;
-  slot.findings.found.clear();
-  try {
-    scan_(chunk_bytes, slot.findings);
-  } catch (...) {
-    slot.findings.start = nullptr;  // nothing of it is used
+  const bool first = chunk == 0;
+  const std::size_t before =
+      first ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kBytesBefore, from));
+  std::fill(slot.bytes.get(), held, '\0');
+  ReadChunk(from - before, from, held - before);
+  std::uint64_t held_from = from;  // where held[0] lies in the file
+  std::size_t count = 0;           // bytes held, a piece's leftover first
+  for (bool at_record = first;; at_record = true) {
+    // A read that fails or comes short (the file was cut) leaves fewer bytes
+    // to scan; the reader that follows meets the failure itself.
+    const std::uint64_t wanted_to = std::min<std::uint64_t>(held_from + HeldMost(), to);
+    const std::uint64_t read_from = held_from + count;
+    count += ReadChunk(read_from, wanted_to, held + count);
+    std::fill_n(held + count, kPadding, '\0');
+    const bool all_held = held_from + count == wanted_to && wanted_to == to;
+    const ChunkBytes bytes{.begin = held,
+                           .cut = held + std::min<std::uint64_t>(count, cut - held_from),
+                           .end = held + count,
+                           .begins_at_record = at_record,
+                           .offset = held_from,
+                           .kept_most = kept_most_};
+    ScannedBytes scanned;
+    try {
+      scanned = scan_(bytes, findings);
+    } catch (...) {
+      scanned = {};
+      slot.found_start = false;  // nothing of the chunk is used
+    }
+    if (scanned.start == nullptr) {
+      if (!slot.found_start) findings.Clear();
+      return;
+    }
+    if (!slot.found_start) {
+      slot.found_start = true;
+      slot.start_offset = held_from + static_cast<std::uint64_t>(scanned.start - held);
+    }
+    slot.end_offset = held_from + static_cast<std::uint64_t>(scanned.stop - held);
+    // Done at the cut; with every byte to the record room held; and where
+    // the record that stopped the scan had the whole buffer for it.
+    if (scanned.stop >= bytes.cut || all_held || scanned.stop == bytes.begin) return;
+    if (findings.kept.size() >= kept_most_) return;
+    count = static_cast<std::size_t>(bytes.end - scanned.stop);
+    std::memmove(held, scanned.stop, count);
+    held_from = slot.end_offset;
   }
-  slot.start_offset =
-      slot.findings.start ? from + static_cast<std::uint64_t>(slot.findings.start - begin) : 0;
 }
 
 // Reads the bytes from `from` to `to` of the file; how many it read.
@@ -144,43 +238,33 @@ std::size_t ChunkScan::ReadChunk(std::uint64_t from, std::uint64_t to, char* int
 
 bool ChunkScan::Next(Segment& segment) {
   if (while_waiting_) while_waiting_();
-  std::unique_lock lock(mutex_);
   if (holding_) {
-    SlotOf(given_back_).scanned = false;
+    Slot& taken = SlotOf(given_back_);
+    taken.scanned = false;
+    taken.free_for = given_back_ + slot_count_;
+    taken.WakeSleepers();
     ++given_back_;
     holding_ = false;
-    slot_freed_.notify_one();
   }
   if (given_back_ == chunk_count_) return false;
   Slot& slot = SlotOf(given_back_);
   // The caller scans chunks too rather than wait: on a machine of two cores
   // it is one of the two scanning.
   while (!slot.scanned) {
-    if (CanClaim()) {
-      ScanNextChunk(lock);
-      continue;
-    }
-    caller_waiting_ = true;
-    const bool scanned =
-        chunk_scanned_.wait_for(lock, kWaitingInterval, [&] { return slot.scanned; });
-    caller_waiting_ = false;
-    if (!scanned && while_waiting_) {
-      lock.unlock();
-      while_waiting_();
-      lock.lock();
+    if (std::uint64_t chunk = 0; CallerClaims(chunk)) {
+      ScanAndHandOver(chunk);
+    } else {
+      WaitUntilScanned(given_back_);
     }
   }
   holding_ = true;
-  lock.unlock();
   const ChunkFindings& findings = slot.findings;
-  segment.found_start = findings.start != nullptr;
+  segment.found_start = slot.found_start;
   segment.start = slot.start_offset;
-  segment.end = findings.start
-                    ? slot.start_offset + static_cast<std::uint64_t>(findings.end - findings.start)
-                    : 0;
+  segment.end = slot.end_offset;
   segment.records = findings.records;
-  segment.start_bytes = findings.start;
   segment.found = findings.found;
+  segment.kept = std::string_view(findings.kept.data(), slot.kept_size);
   return true;
 }
 

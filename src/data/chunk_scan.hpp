@@ -1,68 +1,94 @@
 // A large file searched in chunks by several threads at once. Each worker
-// reads a chunk of its own with pread() and scans it, beginning where a
-// record seems to begin; the chunks are handed back in file order. Nothing
-// here knows the line format: what a scan finds in a chunk is the caller's,
-// and so is the check that a chunk's records are the file's records, by
-// whether each chunk begins where the one before it ended.
+// claims a chunk of its own, reads it with pread() a piece at a time and
+// scans it, beginning where a record seems to begin; the chunks are handed
+// back in file order. Nothing here knows the line format: what a scan finds
+// and keeps of a chunk is the caller's, and so is the check that a chunk's
+// records are the file's records, by whether each chunk begins where the
+// one before it ended.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace verdant {
 
 struct ChunkScanTuning {
-  // The bytes of the file a worker takes at a time: large enough that a
+  // The bytes of the file a worker claims at a time: enough that handing
+  // chunks back in order costs little next to scanning them.
+  std::size_t chunk_size = std::size_t{256} * 1024;
+  // The bytes a worker reads into its buffer at a time: large enough that a
   // pread() costs little next to scanning its bytes, small enough that the
-  // bytes are still in the core's cache when the scan reaches them (twice
-  // this size measured markedly slower).
-  std::size_t chunk_size = std::size_t{64} * 1024;
+  // bytes are still in the core's cache when the scan reaches them, and
+  // that the buffers of every worker take little memory.
+  std::size_t read_size = std::size_t{64} * 1024;
   // How far a chunk's last record may reach past the chunk and still be
-  // read in it; a longer one is left to the reader that follows.
+  // read in it; a longer one is left to the reader that follows. A record
+  // longer than a read and this is left to the reader too.
   std::size_t record_room = std::size_t{4} * 1024;
   // At most this many workers beside the caller, who scans chunks too, and
-  // never more than the cores the program may run on besides its own;
-  // memory grows with them.
-  unsigned most_workers = 4;
+  // never more than the cores the program may run on besides its own.
+  unsigned most_workers = 64;
 };
 
-// A chunk's bytes as a worker holds them, each readable, with padding after
-// end for the block kernels.
+// The bytes of a chunk a worker holds at once, each readable, with padding
+// after end for the block kernels.
 struct ChunkBytes {
-  const char* begin;      // the chunk's first byte
-  const char* cut;        // where the next chunk begins: its records start before it
-  const char* end;        // after the last byte read: up to record_room past cut, or the scan's end
+  const char* begin;  // the first byte held
+  const char*
+      cut;  // where the next chunk begins, or end: records that start before it are the chunk's
+  const char* end;        // after the last byte held
   bool begins_at_record;  // begin is known to be the start of a record
+  std::uint64_t offset;   // where begin lies in the file
+  // The scan stops after the record with which what it kept of the chunk's
+  // records found reaches this many bytes.
+  std::size_t kept_most;
   // The two bytes before begin are readable too, unless begins_at_record.
 };
 
-// What a scan found in one chunk, as places in its bytes.
-struct ChunkFindings {
-  // The records read lie from start to end; start is null when none was
-  // found to begin in the chunk.
+// Where a scan of the bytes held began and where it stopped: at the first
+// record it could not read there, or at the first one that starts at or
+// after cut. start is null when no record was found to begin in them.
+struct ScannedBytes {
   const char* start = nullptr;
-  const char* end = nullptr;
-  std::uint32_t records = 0;
-  // The records sought: where each starts, counted from start, and its
-  // number among the records read, from 0.
+  const char* stop = nullptr;
+};
+
+// What the scans of one chunk found, over all the pieces of it read.
+struct ChunkFindings {
+  std::uint32_t records = 0;  // read so far
+  // The records sought: where each starts in the file, its number among the
+  // records read, from 0, and where what was kept of it begins in kept.
   struct Found {
-    std::uint32_t offset;
+    std::uint64_t offset;
     std::uint32_t number;
+    std::uint32_t kept_at;
   };
   std::vector<Found> found;
+  std::string kept;  // what the scan keeps of each record found, in turn
+
+  void Clear() {
+    records = 0;
+    found.clear();
+    kept.clear();
+  }
 };
 
 class ChunkScan {
  public:
-  // Runs on a worker for each chunk, findings cleared. It must not throw.
-  using Scan = std::function<void(const ChunkBytes& bytes, ChunkFindings& findings)>;
+  // Runs on a worker for each piece of a chunk held, the findings of the
+  // pieces before it kept. It must not throw.
+  using Scan = std::function<ScannedBytes(const ChunkBytes& bytes, ChunkFindings& findings)>;
 
   // A chunk's findings as places in the file.
   struct Segment {
@@ -70,60 +96,93 @@ class ChunkScan {
     std::uint64_t start = 0;   // where its first record starts
     std::uint64_t end = 0;     // and where its last ends
     std::uint32_t records = 0;
-    const char* start_bytes = nullptr;  // the bytes at start
     std::span<const ChunkFindings::Found> found;
+    // What was kept of the records found, followed by padding for the
+    // block kernels.
+    std::string_view kept;
   };
 
   // Starts workers scanning the bytes of the descriptor from begin, a
   // record's start, to end. Throws std::system_error when the system starts
   // no thread. while_waiting is called before each chunk is handed back and
-  // now and then while its workers are late with it; it may throw.
+  // now and then while its workers are late with it; it may throw. A chunk
+  // ends once kept_most bytes are kept of it: what is kept of every chunk
+  // scanned waits for the caller.
   ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
-            Scan scan, std::function<void()> while_waiting);
+            Scan scan, std::function<void()> while_waiting,
+            std::size_t kept_most = std::numeric_limits<std::size_t>::max());
   ~ChunkScan();
   ChunkScan(const ChunkScan&) = delete;
   ChunkScan& operator=(const ChunkScan&) = delete;
 
   // Gives back the chunk taken last and takes the next, once it is scanned.
-  // False when every chunk has been taken. The segment's bytes stay valid
-  // until the next call.
+  // False when every chunk has been taken. The segment's findings stay
+  // valid until the next call.
   bool Next(Segment& segment);
 
  private:
-  struct Slot {
+  // Each slot on cache lines of its own: a worker fills one while the
+  // caller reads another.
+  struct alignas(64) Slot {
     std::unique_ptr<char[]> bytes;
     ChunkFindings findings;
-    bool scanned = false;
-    std::uint64_t start_offset = 0;  // where findings.start lies in the file
+    bool found_start = false;
+    std::uint64_t start_offset = 0;  // where the chunk's first record starts in the file
+    std::uint64_t end_offset = 0;    // and where its last ends
+    std::size_t kept_size = 0;       // of findings.kept, before its padding
+    std::atomic<bool> scanned = false;
+    // The chunk the slot is free for: a worker that has claimed a chunk
+    // waits for its slot to be.
+    std::atomic<std::uint64_t> free_for = 0;
+    // For a thread that has to sleep until one of the two above changes: a
+    // sleeper counts itself before it looks at them, and a waker changes one
+    // before it looks for sleepers, so one of the two sees the other.
+    std::atomic<unsigned> sleepers = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    void WakeSleepers();
   };
+  static constexpr std::uint64_t kNoChunk = UINT64_MAX;
 
   void Work();
-  bool AllClaimed() const;
-  bool CanClaim() const;
-  void ScanNextChunk(std::unique_lock<std::mutex>& lock);
+  // A chunk for the caller to scan while it waits, if one is left with a
+  // free slot: beside many workers only the one it is to take next, as a
+  // scan of another would keep them waiting for it.
+  bool CallerClaims(std::uint64_t& chunk);
+  void WaitForSlot(std::uint64_t chunk);
+  // Sleeps until done(), or for at most the interval given.
+  template <typename Done>
+  static bool SleepUntil(Slot& slot, const Done& done);
+  template <typename Done, typename Duration>
+  static bool SleepUntil(Slot& slot, const Done& done, Duration most);
+  void WaitUntilScanned(std::uint64_t chunk);
+  void ScanAndHandOver(std::uint64_t chunk);
   void StopWorkers();
+  std::size_t HeldMost() const;
   void ScanChunk(std::uint64_t chunk, Slot& slot);
+  void ScanPieces(std::uint64_t chunk, Slot& slot);
   std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
-  Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slots_.size()]; }
+  Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slot_count_]; }
 
   int fd_;
   std::uint64_t begin_;
   std::uint64_t end_;
   std::size_t chunk_size_;
+  std::size_t read_size_;
   std::size_t record_room_;
+  std::size_t kept_most_;
   std::uint64_t chunk_count_;
   Scan scan_;
   std::function<void()> while_waiting_;
-  std::vector<Slot> slots_;
+  std::size_t slot_count_;
+  std::unique_ptr<Slot[]> slots_;
 
-  std::mutex mutex_;
-  std::condition_variable slot_freed_;  // or stopping
-  std::condition_variable chunk_scanned_;
-  std::uint64_t next_to_claim_ = 0;  // by a worker
-  std::uint64_t given_back_ = 0;     // by the caller, who holds the next one
+  // Claiming a chunk and handing one back take no lock: a slot's lock is
+  // only for a thread that sleeps on it, and is touched only when one does.
+  alignas(64) std::atomic<std::uint64_t> next_to_claim_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::uint64_t given_back_ = 0;  // by the caller, who holds the next one
   bool holding_ = false;
-  bool caller_waiting_ = false;
-  bool stopping_ = false;
   std::vector<std::thread> workers_;  // last: started once everything above is ready
 };
 

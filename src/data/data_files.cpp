@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -267,14 +268,15 @@ void DataFiles::NoteRecordStart() {
 
 bool DataFiles::ChunkScanDue() { return Reader().AtHandOverPoint(); }
 
-std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan) {
+std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan, bool keeps_little) {
   chunk_scan_possible_ = false;  // once a file
   struct stat status {};
   if (::fstat(open_->fd, &status) != 0) return nullptr;
   try {
-    return std::make_unique<ChunkScan>(open_->fd, ReaderOffset(),
-                                       static_cast<std::uint64_t>(status.st_size),
-                                       tuning_.chunk_scan, std::move(scan), between_reads_);
+    return std::make_unique<ChunkScan>(
+        open_->fd, ReaderOffset(), static_cast<std::uint64_t>(status.st_size), tuning_.chunk_scan,
+        std::move(scan), between_reads_,
+        keeps_little ? tuning_.chunk_scan.read_size : std::numeric_limits<std::size_t>::max());
   } catch (const std::system_error&) {
     return nullptr;  // read by the reader and its read-ahead, as a small machine reads it
   }

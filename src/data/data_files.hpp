@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -74,7 +75,8 @@ class DataFiles {
   // visit does not.
   template <typename View, typename Visit>
   void ForEach(Visit&& visit) {
-    ReadLoop<View>([](const View&) { return true; }, visit, nullptr, LoopWay::kFrontToBack);
+    VisitEach<View, Visit> found{visit};
+    ReadLoop<View>([](const View&) { return true; }, found, nullptr, LoopWay::kFrontToBack);
   }
 
   // The read loop of a search: as ForEach, but hands to visit only the
@@ -83,7 +85,18 @@ class DataFiles {
   // must be safe to call from several threads at once and must not throw.
   template <typename View, typename Matches, typename Visit>
   void ForEachMatching(const Matches& matches, Visit&& visit) {
-    ReadLoop<View>(matches, visit, nullptr, LoopWay::kInChunksWhenLarge);
+    VisitEach<View, Visit> found{visit};
+    ReadLoop<View>(matches, found, nullptr, LoopWay::kInChunksWhenLarge);
+  }
+
+  // The read loop of a search whose records are printed: as ForEachMatching,
+  // but print(record, text) appends the row of each record found to a text,
+  // and take is handed the rows, in file order, a run of them at a time.
+  // print is called where matches is, and must be as safe.
+  template <typename View, typename Matches, typename Print, typename Take>
+  void PrintMatching(const Matches& matches, const Print& print, Take&& take) {
+    PrintEach<View, Print, Take> found{print, take};
+    ReadLoop<View>(matches, found, nullptr, LoopWay::kInChunksWhenLarge);
   }
 
   // The read loop of the check: reads every record as a search does, and
@@ -95,8 +108,8 @@ class DataFiles {
   template <typename View>
   void SurveyRecords(const ShapeObserver& observe) {
     const auto nothing = [](const View&) {};
-    ReadLoop<View>([](const View&) { return false; }, nothing, &observe,
-                   LoopWay::kInChunksWhenLarge);
+    VisitEach<View, decltype(nothing)> found{nothing};
+    ReadLoop<View>([](const View&) { return false; }, found, &observe, LoopWay::kInChunksWhenLarge);
   }
 
   // Where the reader of the file open for reading stands: after a read loop
@@ -106,33 +119,79 @@ class DataFiles {
  private:
   enum class LoopWay { kFrontToBack, kInChunksWhenLarge };
 
+  // What the read loop does with the records found: visits each one. A
+  // record found in a chunk is kept whole by the worker, and read again
+  // where it was kept.
+  template <typename View, typename Visit>
+  struct VisitEach {
+    static constexpr bool kKeepsRows = false;
+    // A visit may wait for the user, page after page: the copies waiting
+    // for it are kept few.
+    static constexpr bool kKeepsLittle = true;
+    Visit& visit;
+    static void Keep(const View& /*record*/, std::string_view bytes, std::string& kept) {
+      kept.append(bytes);
+    }
+    void Found(const View& record) { visit(record); }
+  };
+
+  // Or prints each one, where it is found.
+  template <typename View, typename Print, typename Take>
+  struct PrintEach {
+    static constexpr bool kKeepsRows = true;
+    static constexpr bool kKeepsLittle = false;
+    const Print& print;
+    Take& take;
+    std::string row;
+    void Keep(const View& record, std::string_view /*bytes*/, std::string& kept) const {
+      print(record, kept);
+    }
+    void Found(const View& record) {
+      row.clear();
+      print(record, row);
+      take(std::string_view(row));
+    }
+    void TakeRows(std::string_view rows) {
+      if (!rows.empty()) take(rows);
+    }
+  };
+
   // One handler around the whole loop, not one a record: the loop costs
   // nothing more while nothing fails.
-  template <typename View, typename Matches, typename Visit>
-  void ReadLoop(const Matches& matches, Visit& visit, const ShapeObserver* observe, LoopWay way) {
+  template <typename View, typename Matches, typename Found>
+  void ReadLoop(const Matches& matches, Found& found, const ShapeObserver* observe, LoopWay way) {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
     bool reading = false;  // a record, not the end of data
-    const auto visit_found = [&](const View& found) {
+    const auto take_found = [&](auto&& take) {
       visiting = true;
-      visit(found);
+      take();
       visiting = false;
     };
     const auto read_next = [&] {
       reading = true;
       ReadRecord(record, storage, observe);
       reading = false;
-      if (matches(static_cast<const View&>(record))) visit_found(record);
+      if (matches(static_cast<const View&>(record))) {
+        take_found([&] { found.Found(record); });
+      }
     };
     try {
       while (!ReaderAtEndOfData()) {
         if (way == LoopWay::kInChunksWhenLarge && chunk_scan_possible_ && ChunkScanDue()) {
-          if (const auto scan =
-                  StartChunkScan([&matches](const ChunkBytes& bytes, ChunkFindings& findings) {
-                    ScanChunkRecords<View>(bytes, matches, findings);
-                  })) {
-            TakeChunks<View>(*scan, read_next, visit_found);
+          const Found& keeper = found;
+          if (const auto scan = StartChunkScan(
+                  [&matches, &keeper](const ChunkBytes& bytes, ChunkFindings& findings) {
+                    return ScanChunkRecords<View>(
+                        bytes, matches,
+                        [&keeper](const View& kept, std::string_view bytes_of, std::string& into) {
+                          keeper.Keep(kept, bytes_of, into);
+                        },
+                        findings);
+                  },
+                  Found::kKeepsLittle)) {
+            TakeChunks<View>(*scan, read_next, found, take_found);
           }
           continue;
         }
@@ -167,15 +226,15 @@ class DataFiles {
   bool ChunkScanDue();
   // The scan of the rest of the open file in chunks; empty when no thread
   // can be started for it, the file then read as before.
-  std::unique_ptr<ChunkScan> StartChunkScan(ChunkScan::Scan scan);
+  std::unique_ptr<ChunkScan> StartChunkScan(ChunkScan::Scan scan, bool keeps_little);
   std::uint64_t ReaderOffset() const;
   void RestartReaderAt(std::uint64_t offset);
 
   // Takes the records of the chunks the scan hands back, in file order, as
   // long as each chunk begins where the records taken so far end; the
   // records between are read by read_next.
-  template <typename View, typename ReadNext, typename VisitFound>
-  void TakeChunks(ChunkScan& scan, ReadNext& read_next, VisitFound& visit_found) {
+  template <typename View, typename ReadNext, typename Found, typename TakeFound>
+  void TakeChunks(ChunkScan& scan, ReadNext& read_next, Found& found, TakeFound& take_found) {
     std::uint64_t taken_to = ReaderOffset();
     ChunkScan::Segment segment;
     while (scan.Next(segment)) {
@@ -189,19 +248,29 @@ class DataFiles {
         taken_to = ReaderOffset();
       }
       if (taken_to != segment.start) continue;  // it began inside a record
-      const std::uint64_t records_before = record_number_;
-      for (const ChunkFindings::Found& found : segment.found) {
-        const char* next = segment.start_bytes + found.offset;
-        View record;
-        ReadRecordInPlace(next, segment.start_bytes + (segment.end - segment.start), record);
-        record_start_ = segment.start + found.offset;
-        record_number_ = records_before + found.number + 1;
-        visit_found(record);
-      }
-      record_number_ = records_before + segment.records;
+      TakeSegment<View>(segment, found, take_found);
       taken_to = segment.end;
     }
     if (ReaderOffset() != taken_to) RestartReaderAt(taken_to);
+  }
+
+  template <typename View, typename Found, typename TakeFound>
+  void TakeSegment(const ChunkScan::Segment& segment, Found& found, TakeFound& take_found) {
+    const std::uint64_t records_before = record_number_;
+    if constexpr (Found::kKeepsRows) {
+      take_found([&] { found.TakeRows(segment.kept); });
+    } else {
+      const char* const kept_end = segment.kept.data() + segment.kept.size();
+      for (const ChunkFindings::Found& each : segment.found) {
+        const char* next = segment.kept.data() + each.kept_at;
+        View record;
+        ReadRecordInPlace(next, kept_end, record);
+        record_start_ = each.offset;
+        record_number_ = records_before + each.number + 1;
+        take_found([&] { found.Found(record); });
+      }
+    }
+    record_number_ = records_before + segment.records;
   }
 
   std::filesystem::path folder_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/byte_kernels.hpp"
@@ -53,32 +54,35 @@ InPlaceResult ReadRecordInPlace(const char*& next, const char* end, View& record
   return result;
 }
 
-// A chunk scan's work on one chunk: reads its records in their usual forms,
-// from its start, or from where a record seems to begin, up to the first
-// record in another form, and notes those that matches takes. A NUL or a
-// byte 26 and whatever follows is left to the general reads, which alone
-// read them.
-template <typename View, typename Matches>
-void ScanChunkRecords(const ChunkBytes& bytes, const Matches& matches, ChunkFindings& findings) {
+// A chunk scan's work on the bytes of a chunk held: reads their records in
+// their usual forms, from their start, or from where a record seems to
+// begin, up to the first record in another form, and hands each that
+// matches takes to keep, with its bytes, to keep what is wanted of it. A NUL
+// or a byte 26 and whatever follows is left to the general reads, which
+// alone read them.
+template <typename View, typename Matches, typename Keep>
+ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const Matches& matches, const Keep& keep,
+                              ChunkFindings& findings) {
   const char* const end = FindEitherByte(bytes.begin, bytes.end, line_format::kEndOfDataMark, '\0');
   const char* const cut = std::min(bytes.cut, end);
   const char* const start =
       bytes.begins_at_record ? bytes.begin : FindLikelyRecordStart(bytes.begin, cut);
-  if (start == cut && !bytes.begins_at_record) return;
+  if (start == cut && !bytes.begins_at_record) return {};
   const char* next = start;
-  std::uint32_t number = 0;
   View record;
   while (next < cut) {
     const char* const record_start = next;
     if (ReadRecordInPlace(next, end, record) != InPlaceResult::kRead) break;
     if (matches(static_cast<const View&>(record))) {
-      findings.found.push_back({static_cast<std::uint32_t>(record_start - start), number});
+      findings.found.push_back(
+          {bytes.offset + static_cast<std::uint64_t>(record_start - bytes.begin), findings.records,
+           static_cast<std::uint32_t>(findings.kept.size())});
+      keep(static_cast<const View&>(record), std::string_view(record_start, next), findings.kept);
     }
-    ++number;
+    ++findings.records;
+    if (findings.kept.size() >= bytes.kept_most) break;
   }
-  findings.start = start;
-  findings.end = next;
-  findings.records = number;
+  return {start, next};
 }
 
 }  // namespace verdant

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 #include <span>
@@ -136,10 +137,12 @@ std::string_view FirstText(const View& record) {
 // The tunings, and the two readings compared.
 
 ReadTuning Tiny(std::size_t chunk_size, std::size_t record_room, std::size_t buffer_size,
-                unsigned most_workers) {
+                unsigned most_workers, std::size_t read_size) {
   return {.buffer_size = buffer_size,
-          .chunk_scan = {
-              .chunk_size = chunk_size, .record_room = record_room, .most_workers = most_workers}};
+          .chunk_scan = {.chunk_size = chunk_size,
+                         .read_size = read_size,
+                         .record_room = record_room,
+                         .most_workers = most_workers}};
 }
 
 // The tuning with a buffer no smaller than the kind's lead-in needs: 12
@@ -152,7 +155,8 @@ ReadTuning ForKind(ReadTuning tuning) {
 }
 
 std::string Described(const ReadTuning& tuning) {
-  return "chunks of " + std::to_string(tuning.chunk_scan.chunk_size) + ", record room " +
+  return "chunks of " + std::to_string(tuning.chunk_scan.chunk_size) + " read " +
+         std::to_string(tuning.chunk_scan.read_size) + " at a time, record room " +
          std::to_string(tuning.chunk_scan.record_room) + ", buffer " +
          std::to_string(tuning.buffer_size) + ", at most " +
          std::to_string(tuning.chunk_scan.most_workers) + " workers";
@@ -199,7 +203,8 @@ class ChunkedSearch : public ::testing::Test {
   template <typename View>
   void ExpectEachTookChunks(std::span<const ReadTuning> tunings, std::size_t longest_record) const {
     for (const ReadTuning& tuning : tunings) {
-      if (tuning.chunk_scan.chunk_size + tuning.chunk_scan.record_room < 2 * longest_record) {
+      const std::size_t held = std::min(tuning.chunk_scan.chunk_size, tuning.chunk_scan.read_size);
+      if (held + tuning.chunk_scan.record_room < 2 * longest_record) {
         continue;
       }
       EXPECT_TRUE(took_chunks_.contains(Described(ForKind<View>(tuning)))) << Described(tuning);
@@ -220,15 +225,19 @@ class ChunkedSearch : public ::testing::Test {
 constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 100, 1000};
 constexpr std::size_t kRecordRooms[] = {0, 1, 50, 4096};
 
-// Each chunk size with each record room, the buffer from 8 to 40 bytes and
-// 1 to 4 workers going round beside them.
+// The reads a chunk is held in: a record or so at a time, or the whole chunk.
+constexpr std::size_t kReadSizes[] = {1, 40, 150, 400, 1 << 16};
+
+// Each chunk size with each record room, the buffer from 8 to 40 bytes, 1
+// to 4 workers and the read sizes going round beside them.
 std::vector<ReadTuning> EveryChunkSizeWithEveryRoom() {
   std::vector<ReadTuning> tunings;
   std::size_t i = 0;
   for (const std::size_t chunk_size : kChunkSizes) {
     for (const std::size_t record_room : kRecordRooms) {
-      tunings.push_back(
-          Tiny(chunk_size, record_room, 8 + (i * 5) % 33, 1 + static_cast<unsigned>(i % 4)));
+      tunings.push_back(Tiny(chunk_size, record_room, 8 + (i * 5) % 33,
+                             1 + static_cast<unsigned>(i % 4),
+                             kReadSizes[i % std::size(kReadSizes)]));
       ++i;
     }
   }
@@ -267,8 +276,9 @@ TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
 // Each case is read with the next tuning and the next search in turn, so
 // that every tuning meets every search and irregularities at every place.
 const ReadTuning kIrregularTunings[] = {
-    Tiny(1, 50, 8, 2),   Tiny(20, 4096, 9, 1), Tiny(3, 50, 8, 4),       Tiny(7, 1, 8, 3),
-    Tiny(64, 50, 10, 2), Tiny(100, 0, 11, 4),  Tiny(1000, 4096, 10, 1),
+    Tiny(1, 50, 8, 2, 1 << 16),   Tiny(20, 4096, 9, 1, 40),   Tiny(3, 50, 8, 4, 150),
+    Tiny(7, 1, 8, 3, 1 << 16),    Tiny(64, 50, 10, 2, 40),    Tiny(100, 0, 11, 4, 150),
+    Tiny(1000, 4096, 10, 1, 400), Tiny(1000, 50, 10, 3, 150),
 };
 const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2]};
 
@@ -555,7 +565,7 @@ TEST_F(ChunkedSearch, TakesWhatIsAppendedWhileItRuns) {
   };
   const std::vector<Visit> plain = read_appending({}, Loop::kPlain);
   ASSERT_EQ(plain.size(), lines.size() + 1);
-  for (const ReadTuning& tuning : {Tiny(7, 50, 16, 2), Tiny(100, 4096, 16, 1)}) {
+  for (const ReadTuning& tuning : {Tiny(7, 50, 16, 2, 1 << 16), Tiny(100, 4096, 16, 1, 150)}) {
     EXPECT_EQ(read_appending(tuning, Loop::kChunked), plain) << Described(tuning);
   }
 }
@@ -607,19 +617,24 @@ TEST_P(ChunkScanStart, IsTheFirstQuoteAfterACrLf) {
   const ChunkBytes bytes{.begin = begin,
                          .cut = begin + scan.cut,
                          .end = begin + scan.bytes.size(),
-                         .begins_at_record = false};
+                         .begins_at_record = false,
+                         .offset = 0,
+                         .kept_most = std::numeric_limits<std::size_t>::max()};
   ChunkFindings findings;
-  ScanChunkRecords<SortRecordView>(
-      bytes, [](const SortRecordView&) { return true; }, findings);
+  const ScannedBytes scanned = ScanChunkRecords<SortRecordView>(
+      bytes, [](const SortRecordView&) { return true; },
+      [](const SortRecordView&, std::string_view record, std::string& kept) { kept += record; },
+      findings);
   if (!scan.start) {
-    EXPECT_EQ(findings.start, nullptr);
+    EXPECT_EQ(scanned.start, nullptr);
     return;
   }
-  ASSERT_NE(findings.start, nullptr);
-  EXPECT_EQ(findings.start - begin, static_cast<std::ptrdiff_t>(*scan.start));
+  ASSERT_NE(scanned.start, nullptr);
+  EXPECT_EQ(scanned.start - begin, static_cast<std::ptrdiff_t>(*scan.start));
   EXPECT_EQ(findings.records, scan.records);
-  EXPECT_EQ(findings.end - findings.start, static_cast<std::ptrdiff_t>(scan.records * kRecordSize));
+  EXPECT_EQ(scanned.stop - scanned.start, static_cast<std::ptrdiff_t>(scan.records * kRecordSize));
   EXPECT_EQ(findings.found.size(), scan.records);
+  EXPECT_EQ(findings.kept, std::string(scanned.start, scanned.stop)) << "the records found, kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ChunkScanStart, ::testing::ValuesIn(kScanCases),

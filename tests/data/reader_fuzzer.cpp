@@ -37,12 +37,12 @@
 namespace verdant {
 namespace {
 
-using testing::ScratchFolder;
 using testing::kCulturalRecordKinds;
 using testing::kSortRecordKinds;
 using testing::Reading;
 using testing::ReadRecords;
 using testing::Reads;
+using testing::ScratchFolder;
 
 // One scratch file for the whole run, rewritten for every input.
 int ScratchFile() {
@@ -114,6 +114,7 @@ struct ChunkedCase {
   std::size_t chunk_size;    // 1 to 64, or 64 to 1072 by 16
   std::size_t record_room;   // 0 to 63, or 0 to 4064 by 32
   std::size_t extra_buffer;  // 0 to 16 bytes over the least
+  std::size_t read_size;     // 1 to 519 by 37, or 64 KiB
   unsigned most_workers;     // 1 to 4
   unsigned search;
   char sought;  // by the searches for a byte
@@ -123,12 +124,14 @@ constexpr std::size_t kCaseBytes = 5;
 
 ChunkedCase CaseOf(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  return {.chunk_size = byte(0) < 192 ? 1 + byte(0) % 64 : 64 + (byte(0) - 192) * std::size_t{16},
-          .record_room = byte(1) < 128 ? byte(1) % 64u : (byte(1) - 128) * std::size_t{32},
-          .extra_buffer = byte(2) % 17u,
-          .most_workers = 1 + byte(3) % 4u,
-          .search = byte(3) / 4u,
-          .sought = bytes[4]};
+  return {
+      .chunk_size = byte(0) < 192 ? 1 + byte(0) % 64 : 64 + (byte(0) - 192) * std::size_t{16},
+      .record_room = byte(1) < 128 ? byte(1) % 64u : (byte(1) - 128) * std::size_t{32},
+      .extra_buffer = byte(2) % 17u,
+      .read_size = byte(2) / 17u < 14 ? 1 + byte(2) / 17u * std::size_t{37} : std::size_t{1} << 16,
+      .most_workers = 1 + byte(3) % 4u,
+      .search = byte(3) / 4u,
+      .sought = bytes[4]};
 }
 
 // The searches the input chooses from; each safe on several threads at once.
@@ -156,6 +159,7 @@ void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& c
   const std::size_t least = std::max(kLeastBuffer, testing::LeastLeadInBuffer<View>());
   const ReadTuning tuning{.buffer_size = least + chosen.extra_buffer,
                           .chunk_scan = {.chunk_size = chosen.chunk_size,
+                                         .read_size = chosen.read_size,
                                          .record_room = chosen.record_room,
                                          .most_workers = chosen.most_workers}};
   std::string file = testing::LeadIn<View>(tuning.buffer_size);
