@@ -147,6 +147,16 @@ DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
 
 int DescriptorOutput::sync() { return WriteOut() ? 0 : -1; }
 
+// A run of rows larger than the buffer goes out in one write after what the
+// buffer holds, not through it.
+std::streamsize DescriptorOutput::xsputn(const char* data, std::streamsize size) {
+  const auto count = static_cast<std::size_t>(size);
+  if (count < buffer_.size()) return std::streambuf::xsputn(data, size);
+  if (!WriteOut()) return 0;
+  if (failure_ != 0 || !WriteWhole(data, count)) return 0;
+  return size;
+}
+
 // Once a write has failed, what comes after is thrown away: a reader that
 // went away wants no more, and a full disk takes no more.
 bool DescriptorOutput::WriteOut() {
@@ -203,51 +213,61 @@ void RecordPrinter::Header() {
 }
 
 void RecordPrinter::Row(std::span<const PrintedField> fields) {
-  if (!started_) Header();
-  const bool first = !any_row_;
-  any_row_ = true;
   scratch_.clear();
-  switch (format_) {
-    case OutputFormat::kTsv:
-      TsvRow(fields);
-      break;
-    case OutputFormat::kCsv:
-      CsvRow(fields);
-      break;
-    case OutputFormat::kJson:
-      if (!first) scratch_ += ",";
-      JsonRow(fields);
-      break;
-  }
-  out_ << scratch_;
+  AppendRow(fields, scratch_);
+  Rows(scratch_);
 }
 
-void RecordPrinter::TsvRow(std::span<const PrintedField> fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) scratch_.push_back(kTab);
-    AppendField(scratch_, fields[i], AppendTsvText);
+// A JSON row that follows another begins with the comma between them.
+void RecordPrinter::AppendRow(std::span<const PrintedField> fields, std::string& out) const {
+  switch (format_) {
+    case OutputFormat::kTsv:
+      TsvRow(fields, out);
+      break;
+    case OutputFormat::kCsv:
+      CsvRow(fields, out);
+      break;
+    case OutputFormat::kJson:
+      out += ",";
+      JsonRow(fields, out);
+      break;
   }
-  scratch_.push_back(kLineFeed);
+}
+
+void RecordPrinter::Rows(std::string_view rows) {
+  if (!started_) Header();
+  if (rows.empty()) return;
+  if (format_ == OutputFormat::kJson && !any_row_) rows.remove_prefix(1);
+  any_row_ = true;
+  out_ << rows;
+}
+
+void RecordPrinter::TsvRow(std::span<const PrintedField> fields, std::string& out) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_back(kTab);
+    AppendField(out, fields[i], AppendTsvText);
+  }
+  out.push_back(kLineFeed);
 }
 
 // RFC 4180 ends its lines with CR LF.
-void RecordPrinter::CsvRow(std::span<const PrintedField> fields) {
+void RecordPrinter::CsvRow(std::span<const PrintedField> fields, std::string& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) scratch_.push_back(',');
-    AppendField(scratch_, fields[i], AppendCsvText);
+    if (i > 0) out.push_back(',');
+    AppendField(out, fields[i], AppendCsvText);
   }
-  scratch_ += "\r\n";
+  out += "\r\n";
 }
 
-void RecordPrinter::JsonRow(std::span<const PrintedField> fields) {
-  scratch_ += "\n{";
+void RecordPrinter::JsonRow(std::span<const PrintedField> fields, std::string& out) {
+  out += "\n{";
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) scratch_.push_back(',');
-    AppendJsonText(scratch_, fields[i].name);
-    scratch_.push_back(':');
-    AppendField(scratch_, fields[i], AppendJsonText);
+    if (i > 0) out.push_back(',');
+    AppendJsonText(out, fields[i].name);
+    out.push_back(':');
+    AppendField(out, fields[i], AppendJsonText);
   }
-  scratch_.push_back('}');
+  out.push_back('}');
 }
 
 void RecordPrinter::Finish() {

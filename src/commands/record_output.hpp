@@ -31,6 +31,7 @@ class DescriptorOutput : public std::streambuf {
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
 
  private:
   bool WriteOut();
@@ -66,13 +67,18 @@ class RecordPrinter {
   RecordPrinter(std::ostream& out, OutputFormat format, std::span<const std::string_view> names);
 
   void Row(std::span<const PrintedField> fields);
+  // Rows may be made apart from their printing, on any thread: AppendRow
+  // appends a row to a text as it follows another, and Rows prints a run of
+  // rows so made.
+  void AppendRow(std::span<const PrintedField> fields, std::string& out) const;
+  void Rows(std::string_view rows);
   void Finish();
 
  private:
   void Header();
-  void TsvRow(std::span<const PrintedField> fields);
-  void CsvRow(std::span<const PrintedField> fields);
-  void JsonRow(std::span<const PrintedField> fields);
+  static void TsvRow(std::span<const PrintedField> fields, std::string& out);
+  static void CsvRow(std::span<const PrintedField> fields, std::string& out);
+  static void JsonRow(std::span<const PrintedField> fields, std::string& out);
 
   std::ostream& out_;
   OutputFormat format_;

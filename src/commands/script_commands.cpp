@@ -155,8 +155,9 @@ class PacedFlush {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// Appends the record's row to out, as it follows another; safe on any thread.
 template <typename Record>
-void PrintRecord(RecordPrinter& printer, const Record& record) {
+void AppendRecordRow(const RecordPrinter& printer, const Record& record, std::string& out) {
   std::array<PrintedField, kFieldCount<Record>> fields;
   std::size_t index = 0;
   ForEachField(record, [&](const auto& field, const auto& value) {
@@ -168,7 +169,7 @@ void PrintRecord(RecordPrinter& printer, const Record& record) {
       printed.text = value;
     }
   });
-  printer.Row(fields);
+  printer.AppendRow(fields, out);
 }
 
 // Where a read loop failed: the record it was reading, from 1, and the
@@ -203,10 +204,15 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
   try {
     files.OpenForReading(FileOf<Query>());
     opened = true;
-    ForEachMatch(files, query, [&](const typename Query::Record& record) {
-      PrintRecord(printer, record);
-      if (!streams.out) throw OutputLost{};
-    });
+    using Record = typename Query::Record;
+    files.PrintMatching<Record>([&query](const Record& record) { return query.Matches(record); },
+                                [&printer](const Record& record, std::string& out) {
+                                  AppendRecordRow(printer, record, out);
+                                },
+                                [&](std::string_view rows) {
+                                  printer.Rows(rows);
+                                  if (!streams.out) throw OutputLost{};
+                                });
   } catch (const OutputLost&) {
     return kExitFatal;
   } catch (const FatalError& failure) {

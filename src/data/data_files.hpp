@@ -95,7 +95,7 @@ class DataFiles {
   // print is called where matches is, and must be as safe.
   template <typename View, typename Matches, typename Print, typename Take>
   void PrintMatching(const Matches& matches, const Print& print, Take&& take) {
-    PrintEach<View, Print, Take> found{print, take};
+    PrintEach<View, Print, Take> found{print, take, {}};
     ReadLoop<View>(matches, found, nullptr, LoopWay::kInChunksWhenLarge);
   }
 
