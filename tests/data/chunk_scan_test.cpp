@@ -187,9 +187,13 @@ class ChunkedSearch : public ::testing::Test {
     const LoopReading plain = ReadThrough<View>(folder_.Path(), {}, matches, Loop::kPlain);
     const LoopReading chunked =
         ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kChunked, /*note_chunks=*/true);
-    if (const std::string difference = DifferenceOf(plain, chunked); !difference.empty()) {
+    const LoopReading printed = ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kPrinted);
+    for (const auto& [loop, difference] :
+         {std::pair{"chunked", DifferenceOf(plain, chunked)},
+          std::pair{"printed", DifferenceOf(WithoutPlaces(plain), printed)}}) {
+      if (difference.empty()) continue;
       ADD_FAILURE() << Kind<View>::kName << " file, " << what << ", " << Described(tuning)
-                    << ", predicate " << predicate.name << ": " << difference;
+                    << ", predicate " << predicate.name << ", " << loop << ": " << difference;
       return false;
     }
     if (chunked.took_chunks) took_chunks_.insert(Described(tuning));

@@ -124,7 +124,45 @@ inline int DescriptorOf(const std::filesystem::path& path) {
   return -1;
 }
 
-enum class Loop { kPlain, kChunked };
+// The plain loop; a search's, visiting; and a search's that prints each
+// record found where it is found, whose visits are read back from the rows
+// printed and know no record's place.
+enum class Loop { kPlain, kChunked, kPrinted };
+
+// A record's fields as a row of the printed loop, and the rows back.
+constexpr char kFieldEnd = '\x1f';
+constexpr char kRowEnd = '\x1e';
+
+template <typename View>
+void AppendRowOf(const View& record, std::string& rows) {
+  for (const std::string& field : FieldsOf(record)) rows += field + kFieldEnd;
+  rows += kRowEnd;
+}
+
+inline std::vector<Visit> VisitsOfRows(std::string_view rows) {
+  std::vector<Visit> visits;
+  Visit visit{{}, 0, 0};
+  std::string field;
+  for (const char c : rows) {
+    if (c == kFieldEnd) {
+      visit.fields.push_back(field);
+      field.clear();
+    } else if (c == kRowEnd) {
+      visits.push_back(visit);
+      visit.fields.clear();
+    } else {
+      field += c;
+    }
+  }
+  return visits;
+}
+
+// The reading with the places of its visits left out, as the printed loop
+// gives them.
+inline LoopReading WithoutPlaces(LoopReading reading) {
+  for (Visit& visit : reading.visits) visit.start = visit.number = 0;
+  return reading;
+}
 
 // Reads the View's file in the folder through the loop, visiting the
 // records that matches takes. Whether records came from chunks is noted
@@ -146,7 +184,18 @@ LoopReading ReadThrough(const std::filesystem::path& folder, const ReadTuning& t
             read_to >= 0 && files.RecordStart() >= static_cast<std::uint64_t>(read_to);
       }
     };
-    if (loop == Loop::kChunked) {
+    if (loop == Loop::kPrinted) {
+      std::string rows;
+      try {
+        files.PrintMatching<View>(
+            matches, [](const View& record, std::string& out) { AppendRowOf(record, out); },
+            [&](std::string_view printed) { rows += printed; });
+      } catch (...) {
+        reading.visits = VisitsOfRows(rows);
+        throw;
+      }
+      reading.visits = VisitsOfRows(rows);
+    } else if (loop == Loop::kChunked) {
       files.ForEachMatching<View>(matches, visit);
     } else {
       files.ForEach<View>([&](const View& record) {

@@ -173,13 +173,18 @@ void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& c
       testing::ReadThrough<View>(folder.Path(), {}, matches, testing::Loop::kPlain);
   const testing::LoopReading chunked =
       testing::ReadThrough<View>(folder.Path(), tuning, matches, testing::Loop::kChunked);
-  if (const std::string difference = testing::DifferenceOf(plain, chunked); !difference.empty()) {
+  const testing::LoopReading printed =
+      testing::ReadThrough<View>(folder.Path(), tuning, matches, testing::Loop::kPrinted);
+  for (const auto& [loop, difference] :
+       {std::pair{"chunked", testing::DifferenceOf(plain, chunked)},
+        std::pair{"printed", testing::DifferenceOf(testing::WithoutPlaces(plain), printed)}}) {
+    if (difference.empty()) continue;
     std::fprintf(stderr,
-                 "the chunked read loop and the plain one disagree on %s: chunks of %zu, record "
-                 "room %zu, buffer %zu, %u workers, search %u: %s\n",
-                 std::string(View::kFileName).c_str(), tuning.chunk_scan.chunk_size,
-                 tuning.chunk_scan.record_room, tuning.buffer_size, tuning.chunk_scan.most_workers,
-                 chosen.search % 4, difference.c_str());
+                 "the %s read loop and the plain one disagree on %s: chunks of %zu read %zu at a "
+                 "time, record room %zu, buffer %zu, %u workers, search %u: %s\n",
+                 loop, std::string(View::kFileName).c_str(), tuning.chunk_scan.chunk_size,
+                 tuning.chunk_scan.read_size, tuning.chunk_scan.record_room, tuning.buffer_size,
+                 tuning.chunk_scan.most_workers, chosen.search % 4, difference.c_str());
     std::abort();
   }
 }
