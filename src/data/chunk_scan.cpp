@@ -27,9 +27,10 @@ constexpr unsigned kFewWorkers = 4;
 constexpr std::chrono::milliseconds kWaitingInterval{20};
 
 // The workers beside the caller: one for each core but the caller's, as
-// many as the tuning allows, and at least one.
+// many as the tuning allows; none on one core, where the caller scans every
+// chunk itself.
 unsigned WorkersFor(const ChunkScanTuning& tuning) {
-  return std::max(1U, std::min(CoresAvailable() - 1, tuning.most_workers));
+  return std::min(std::max(CoresAvailable(), 1U) - 1, tuning.most_workers);
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ auto LineFieldsOf(const Record& record) {
       Record::kFields);
 }
 
+bool IsLargeFile(int fd, std::size_t buffer_size) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 &&
+         static_cast<std::uintmax_t>(status.st_size) > kChunksFromBuffers * buffer_size;
+}
+
 }  // namespace
 
 struct DataFiles::OpenFile {
@@ -126,7 +132,7 @@ struct DataFiles::OpenFile {
            const std::function<void()>& between_reads = {})
       : fd(descriptor), mode(file_mode), path(std::move(file_path)) {
     if (mode == FileMode::kReading) {
-      reader.emplace(fd, buffer_size, LineReader::ReadAheadUse::kForLargeFiles, between_reads);
+      reader.emplace(fd, buffer_size, between_reads);
     }
   }
 
@@ -186,9 +192,7 @@ void DataFiles::Open(std::string_view name, int flags) {
             });
   record_start_ = 0;
   record_number_ = 0;
-  // A reader that would read ahead has the file size and the cores for helpers.
-  chunk_scan_possible_ = mode == FileMode::kReading && tuning_.chunk_scan.most_workers > 0 &&
-                         open_->reader->MayHandOver();
+  chunk_scan_possible_ = mode == FileMode::kReading && IsLargeFile(open_->fd, tuning_.buffer_size);
 }
 
 // An existing file is opened as for appending but without creating, and
@@ -266,7 +270,11 @@ void DataFiles::NoteRecordStart() {
   ++record_number_;
 }
 
-bool DataFiles::ChunkScanDue() { return Reader().AtHandOverPoint(); }
+// What shows first, such as a first page of results, never waits for a
+// chunk scan to start: the reader reads the first stretches itself.
+bool DataFiles::ChunkScanDue() {
+  return ReaderOffset() >= kBuffersBeforeChunks * tuning_.buffer_size;
+}
 
 std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan, bool keeps_little) {
   chunk_scan_possible_ = false;  // once a file

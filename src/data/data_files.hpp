@@ -23,6 +23,11 @@ namespace verdant {
 
 class LineReader;
 
+// A file this many times larger than the read buffer is searched in chunks,
+// once the reader has read this many buffers of it itself.
+inline constexpr std::size_t kChunksFromBuffers = 64;
+inline constexpr std::size_t kBuffersBeforeChunks = 4;
+
 // How the files are read. Tests make the buffer and the chunks tiny, to put
 // every byte of a file at their boundaries.
 struct ReadTuning {
@@ -277,7 +282,7 @@ class DataFiles {
   std::function<void()> between_reads_;
   std::unique_ptr<OpenFile> open_;
   ReadTuning tuning_;
-  bool chunk_scan_possible_ = false;  // a large file open for reading, and cores for it
+  bool chunk_scan_possible_ = false;  // a large file open for reading
   std::uint64_t record_start_ = 0;
   std::uint64_t record_number_ = 0;
 };

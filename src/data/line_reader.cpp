@@ -26,9 +26,8 @@ constexpr std::string_view kLeadingFiller{" \t\n"};
 
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t buffer_size, ReadAheadUse read_ahead,
-                       std::function<void()> between_reads)
-    : source_(fd, buffer_size, read_ahead, std::move(between_reads)) {}
+LineReader::LineReader(int fd, std::size_t buffer_size, std::function<void()> between_reads)
+    : source_(fd, buffer_size, std::move(between_reads)) {}
 
 LineReader::LineReader(std::string bytes) : source_(std::move(bytes)) {}
 

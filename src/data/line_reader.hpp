@@ -30,17 +30,13 @@ enum class FieldEnd { kSeparator, kLineEnd, kLineFeed, kNextField, kEndOfData, k
 
 class LineReader {
  public:
-  using ReadAheadUse = verdant::ReadAheadUse;
-
   // Reads the open file descriptor from its current position; the caller
   // keeps the descriptor open for the reader's life and closes it after. Tests
-  // pass tiny buffers to put every byte at a buffer boundary, and choose
-  // whether the file is read ahead. between_reads is called before every
+  // pass tiny buffers to put every byte at a buffer boundary. between_reads is called before every
   // read of the file and now and then while a read is kept waiting, so a
   // long scan can keep the screen and the keyboard going; it may throw to
   // end the scan.
   explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize,
-                      ReadAheadUse read_ahead = ReadAheadUse::kForLargeFiles,
                       std::function<void()> between_reads = {});
   ~LineReader();
   // Reads the given bytes as if they were a file.
@@ -56,14 +52,8 @@ class LineReader {
   // the start of what the reader was given.
   std::uint64_t Offset() const { return source_.Offset(window_); }
 
-  // True at the point where the rest of a large file may be read by
-  // helpers instead: once its first stretches are read, before a thread
-  // reads it ahead.
-  bool AtHandOverPoint() const { return source_.AtHandOverPoint(); }
-  bool MayHandOver() const { return source_.MayHandOver(); }
-
   // Goes on reading at offset, a place in the file counted as Offset
-  // counts, by the reader's own reads. Not after the end of the data. The
+  // counts. Not after the end of the data. The
   // places a reader goes on at follow a record read in place, which ends at
   // a line end.
   void RestartAt(std::uint64_t offset) {

@@ -1,8 +1,7 @@
 // The bytes of a data file as the field reader takes them: a window of the
-// bytes not yet read, refilled from the file through a large buffer, by the
-// reader's own reads or ahead of it by a thread. The data ends at the
-// physical end or at the first byte 26, whichever comes first; no window
-// reaches past it.
+// bytes not yet read, refilled from the file through a large buffer. The
+// data ends at the physical end or at the first byte 26, whichever comes
+// first; no window reaches past it.
 #pragma once
 
 #include <cstddef>
@@ -21,16 +20,6 @@ namespace verdant {
 // first search of a process markedly slower than the later ones.
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 16;
 
-// A file this many times larger than the buffer is read ahead on a thread
-// of its own, after the reader's first few reads, where the program may run
-// on two cores or more; a smaller one, or on one core, is read in the
-// reader's own steps (measured faster there than taking turns with a thread).
-inline constexpr std::size_t kReadAheadFromBuffers = 64;
-inline constexpr int kOwnReadsBeforeReadAhead = 4;
-
-// kAlways reads ahead from the first read on, for tests.
-enum class ReadAheadUse { kForLargeFiles, kAlways, kNever };
-
 // The readable bytes after the end of every window, so that a block kernel
 // may look from any byte of it, or from its end.
 inline constexpr std::size_t kWindowPadding = kKernelBlockBytes;
@@ -47,16 +36,13 @@ struct Window {
   bool has_nul = false;  // which only the general reads handle
 };
 
-class ReadAhead;
-
 class ReadBuffer {
  public:
   // Reads the open file descriptor from its current position; the caller
   // keeps the descriptor open for the buffer's life and closes it after.
   // between_reads is called before every read of the file and now and then
   // while a read is kept waiting; it may throw to end the reading.
-  ReadBuffer(int fd, std::size_t buffer_size, ReadAheadUse read_ahead,
-             std::function<void()> between_reads);
+  ReadBuffer(int fd, std::size_t buffer_size, std::function<void()> between_reads);
   // Holds the given bytes as if they were a file, all in the first window
   // filled.
   explicit ReadBuffer(std::string bytes);
@@ -75,19 +61,8 @@ class ReadBuffer {
   // is; the window then holds the same unread bytes, perhaps moved.
   bool RefillBehindUnread(Window& window);
 
-  // Whether the file is large enough, and there are cores enough, for its
-  // rest to be handed to helpers once its first stretches are read.
-  bool MayHandOver() const { return read_ahead_later_; }
-  // True once a large file's first stretches have been read by the reader
-  // itself and nothing reads the file ahead yet: the point at which the
-  // rest of the file may be handed to helpers instead.
-  bool AtHandOverPoint() const {
-    return read_ahead_later_ && own_reads_ >= kOwnReadsBeforeReadAhead;
-  }
-
   // Drops the window and goes on reading the file from offset, a place in
-  // it counted as Offset counts, by the reader's own reads alone. Not after
-  // the end of the data.
+  // it counted as Offset counts. Not after the end of the data.
   void RestartAt(Window& window, std::uint64_t offset);
 
   // Where in the file the window's next byte is, counted from its start.
@@ -96,10 +71,7 @@ class ReadBuffer {
   }
 
  private:
-  void StartReadAhead();
-  void StartReadAheadWhenDue();
   bool TakeGivenBytes(Window& window);
-  bool TakeStretch(Window& window, const char* keep);
   std::size_t ReadOwn(char* into, std::size_t size);
   void SetWindow(Window& window, const char* begin, const char* end);
 
@@ -110,10 +82,7 @@ class ReadBuffer {
   int fd_ = -1;
   std::function<void()> between_reads_;
   std::size_t buffer_size_ = 0;
-  std::unique_ptr<char[]> buffer_;         // for the reader's own reads
-  std::unique_ptr<ReadAhead> read_ahead_;  // once a thread reads the file ahead
-  bool read_ahead_later_ = false;
-  int own_reads_ = 0;
+  std::unique_ptr<char[]> buffer_;
   std::string bytes_;  // the bytes given instead of a file, and their padding
   bool source_exhausted_ = false;
   std::uint64_t end_offset_ = 0;  // where in the file the window ends

@@ -164,10 +164,6 @@ std::string Described(const ReadTuning& tuning) {
 
 class ChunkedSearch : public ::testing::Test {
  public:
-  void SetUp() override {
-    if (CoresAvailable() < 2) GTEST_SKIP() << "one core: a search is never chunked";
-  }
-
   // Writes the file, the lead-in for the tuning's buffer before the lines,
   // and compares the chunked reading with the plain one; false after a
   // difference, reported with where it was found.
@@ -176,10 +172,10 @@ class ChunkedSearch : public ::testing::Test {
                     const Predicate& predicate, const std::string& what) {
     const ReadTuning tuning = ForKind<View>(kind_tuning);
     const std::string lead_in = LeadIn<View>(tuning.buffer_size);
-    EXPECT_EQ(lead_in.size(), kOwnReadsBeforeReadAhead * tuning.buffer_size - 2) << what;
+    EXPECT_EQ(lead_in.size(), kBuffersBeforeChunks * tuning.buffer_size - 2) << what;
     const std::string bytes = lead_in + Joined(lines);
     // Else the file is not large, and never read in chunks.
-    EXPECT_GT(bytes.size(), kReadAheadFromBuffers * tuning.buffer_size) << what;
+    EXPECT_GT(bytes.size(), kChunksFromBuffers * tuning.buffer_size) << what;
     folder_.Write(View::kFileName, bytes);
     const auto matches = [&](const View& record) {
       return predicate.takes(FirstText(record), record.Class);
@@ -232,8 +228,9 @@ constexpr std::size_t kRecordRooms[] = {0, 1, 50, 4096};
 // The reads a chunk is held in: a record or so at a time, or the whole chunk.
 constexpr std::size_t kReadSizes[] = {1, 40, 150, 400, 1 << 16};
 
-// Each chunk size with each record room, the buffer from 8 to 40 bytes, 1
-// to 4 workers and the read sizes going round beside them.
+// Each chunk size with each record room, the buffer from 8 to 40 bytes, no
+// worker (the caller alone, as on one core) to 4, and the read sizes going
+// round beside them.
 std::vector<ReadTuning> EveryChunkSizeWithEveryRoom() {
   std::vector<ReadTuning> tunings;
   std::size_t i = 0;
@@ -282,7 +279,7 @@ TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
 const ReadTuning kIrregularTunings[] = {
     Tiny(1, 50, 8, 2, 1 << 16),   Tiny(20, 4096, 9, 1, 40),   Tiny(3, 50, 8, 4, 150),
     Tiny(7, 1, 8, 3, 1 << 16),    Tiny(64, 50, 10, 2, 40),    Tiny(100, 0, 11, 4, 150),
-    Tiny(1000, 4096, 10, 1, 400), Tiny(1000, 50, 10, 3, 150),
+    Tiny(1000, 4096, 10, 1, 400), Tiny(1000, 50, 10, 3, 150), Tiny(64, 50, 10, 0, 150),
 };
 const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2]};
 
@@ -452,7 +449,7 @@ template <typename View>
 std::vector<std::string> FileLines(std::span<const std::string> lines, std::size_t record,
                                    const std::string& irregular, const ReadTuning& tuning,
                                    bool last) {
-  const std::size_t large = kReadAheadFromBuffers * tuning.buffer_size;
+  const std::size_t large = kChunksFromBuffers * tuning.buffer_size;
   std::size_t size = LeadIn<View>(tuning.buffer_size).size() + irregular.size();
   std::vector<std::string> file;
   const auto add = [&](std::size_t line) {

@@ -46,7 +46,7 @@ void ExpectInPlaceReadsAgree(const std::string& bytes, const std::vector<std::si
     const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     {
-      LineReader reader(fd, size, LineReader::ReadAheadUse::kNever);
+      LineReader reader(fd, size);
       EXPECT_EQ(ReadRecords(reader, kSortRecordKinds, Reads::kInPlaceFirst), expected)
           << "buffer " << size;
     }

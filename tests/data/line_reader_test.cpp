@@ -165,28 +165,18 @@ const FieldCase kFieldCases[] = {
 };
 
 // Where the bytes come from: memory, or a file through a buffer of the size
-// given, read by the reader itself or ahead by a thread.
+// given.
 struct Source {
   std::string_view name;
   std::optional<std::size_t> buffer_size;  // none: from memory
-  LineReader::ReadAheadUse read_ahead = LineReader::ReadAheadUse::kNever;
 };
-
-constexpr auto kAhead = LineReader::ReadAheadUse::kAlways;
 
 const Source kSources[] = {
     {"Memory", std::nullopt},
     {"FileBuffer1", 1},
     {"FileBuffer3", 3},
     {"FileBufferLarge", kReadBufferSize},
-    {"FileBuffer1ReadAhead", 1, kAhead},
-    {"FileBuffer3ReadAhead", 3, kAhead},
-    {"FileBufferLargeReadAhead", kReadBufferSize, kAhead},
 };
-
-const Source& LargeBuffer(LineReader::ReadAheadUse read_ahead) {
-  return read_ahead == kAhead ? kSources[6] : kSources[3];
-}
 
 // A reader over the bytes, from memory or from a file.
 class ReaderOver {
@@ -198,7 +188,7 @@ class ReaderOver {
     }
     folder_.Write("data", bytes);
     fd_ = ::open((folder_.Path() / "data").c_str(), O_RDONLY);
-    reader_.emplace(fd_, *source.buffer_size, source.read_ahead);
+    reader_.emplace(fd_, *source.buffer_size);
   }
   ~ReaderOver() {
     reader_.reset();
@@ -257,31 +247,25 @@ TEST(FieldReading, AtEndOfDataConsumesNothing) {
   EXPECT_TRUE(reader.AtEndOfData());
 }
 
-constexpr LineReader::ReadAheadUse kBothWays[] = {LineReader::ReadAheadUse::kNever, kAhead};
-
 // Fields far longer than the buffer, quoted and unquoted, read whole.
 TEST(FieldReading, FieldsOfAnyLengthAcrossBuffers) {
   const std::string long_text(3 * kReadBufferSize + 17, 'x');
   const std::string bytes = "\"" + long_text + "\"," + long_text + "\r\n";
-  for (const auto read_ahead : kBothWays) {
-    ReaderOver reader(bytes, LargeBuffer(read_ahead));
-    EXPECT_EQ(TextFieldOf(*reader), long_text);
-    EXPECT_EQ(TextFieldOf(*reader), long_text);
-    EXPECT_TRUE((*reader).AtEndOfData());
-  }
+  ReaderOver reader(bytes, {"", kReadBufferSize});
+  EXPECT_EQ(TextFieldOf(*reader), long_text);
+  EXPECT_EQ(TextFieldOf(*reader), long_text);
+  EXPECT_TRUE((*reader).AtEndOfData());
 }
 
 // A long quoted text whose closing quote, or the byte after it, falls at each
 // place around a buffer's end.
 TEST(FieldReading, LongQuotedTextClosingAtABufferEnd) {
   const std::string bytes = "\"" + kTextClosingAtTheReachsEnd + "\"\r\n\"b\"\r\n";
-  for (const auto read_ahead : kBothWays) {
-    for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
-      ReaderOver reader(bytes, {"", buffer_size, read_ahead});
-      EXPECT_EQ(TextFieldOf(*reader), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
-      EXPECT_EQ(TextFieldOf(*reader), "b") << "buffer " << buffer_size;
-      EXPECT_TRUE((*reader).AtEndOfData()) << "buffer " << buffer_size;
-    }
+  for (std::size_t buffer_size = 60; buffer_size <= 70; ++buffer_size) {
+    ReaderOver reader(bytes, {"", buffer_size});
+    EXPECT_EQ(TextFieldOf(*reader), kTextClosingAtTheReachsEnd) << "buffer " << buffer_size;
+    EXPECT_EQ(TextFieldOf(*reader), "b") << "buffer " << buffer_size;
+    EXPECT_TRUE((*reader).AtEndOfData()) << "buffer " << buffer_size;
   }
 }
 
@@ -298,28 +282,14 @@ TEST(FieldReading, RefusedReadEndsWithTheAccessError) {
       {"directory", folder.Path(), O_RDONLY | O_DIRECTORY},
       {"write-only file", folder.Path() / "data", O_WRONLY},
   };
-  for (const auto read_ahead : kBothWays) {
-    for (const auto& [name, path, flags] : kRefusedReads) {
-      const int fd = ::open(path.c_str(), flags);
-      ASSERT_GE(fd, 0) << name;
-      {
-        LineReader reader(fd, kReadBufferSize, read_ahead);
-        EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
-      }
-      ::close(fd);
+  for (const auto& [name, path, flags] : kRefusedReads) {
+    const int fd = ::open(path.c_str(), flags);
+    ASSERT_GE(fd, 0) << name;
+    {
+      LineReader reader(fd, kReadBufferSize);
+      EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
     }
-  }
-}
-
-// A reader given up in the middle of a file read ahead stops its thread,
-// whether the thread waits to read on or is done.
-TEST(FieldReading, ReaderGivenUpMidFileStopsReadingAhead) {
-  std::string bytes;
-  for (int line = 0; line < 5000; ++line) bytes += "\"line " + std::to_string(line) + "\"\r\n";
-  for (const std::size_t buffer_size : {std::size_t{16}, kReadBufferSize}) {
-    ReaderOver reader(bytes, {"", buffer_size, kAhead});
-    EXPECT_EQ(TextFieldOf(*reader), "line 0");
-    EXPECT_EQ(TextFieldOf(*reader), "line 1");
+    ::close(fd);
   }
 }
 
@@ -451,8 +421,7 @@ std::string MixedSortLines(int count) {
 }
 
 // Records read in place where they can be, through buffers of every small
-// size and the usual one, read by the reader or ahead by a thread, read
-// exactly as the general reads read them.
+// size and the usual one, read exactly as the general reads read them.
 TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
   const std::string bytes = MixedSortLines(300);
   LineReader from_memory{std::string(bytes)};
@@ -462,32 +431,20 @@ TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
   ASSERT_GT(expected.fields.size(), 1000u);
   testing::TempFolder folder;
   folder.Write("data", bytes);
-  // Every small size for the reader's own steps; the thread's hand-over per
-  // buffer costs more, so fewer sizes are read ahead.
   std::vector<std::size_t> buffer_sizes;
   for (std::size_t size = 1; size <= 160; ++size) buffer_sizes.push_back(size);
   buffer_sizes.insert(buffer_sizes.end(), {255, 256, 1000, 4096, kReadBufferSize});
-  const std::vector<std::size_t> read_ahead_buffer_sizes = {
-      8, 13, 31, 64, 95, 96, 97, 128, 150, 256, 1000, 4096, kReadBufferSize};
-  // For large files, the thread takes over after the reader's first reads:
-  // the file is large beside every one of those buffers.
-  constexpr LineReader::ReadAheadUse kEveryWay[] = {LineReader::ReadAheadUse::kNever, kAhead,
-                                                    LineReader::ReadAheadUse::kForLargeFiles};
-  ASSERT_GT(bytes.size(), kReadAheadFromBuffers * 256);
-  for (const auto read_ahead : kEveryWay) {
-    for (const std::size_t buffer_size :
-         read_ahead == LineReader::ReadAheadUse::kNever ? buffer_sizes : read_ahead_buffer_sizes) {
-      const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
-      ASSERT_GE(fd, 0);
-      {
-        LineReader reader(fd, buffer_size, read_ahead);
-        EXPECT_EQ(
-            testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
-            expected)
-            << "buffer " << buffer_size << ", read ahead use " << static_cast<int>(read_ahead);
-      }
-      ::close(fd);
+  for (const std::size_t buffer_size : buffer_sizes) {
+    const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    {
+      LineReader reader(fd, buffer_size);
+      EXPECT_EQ(
+          testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
+          expected)
+          << "buffer " << buffer_size;
     }
+    ::close(fd);
   }
 }
 

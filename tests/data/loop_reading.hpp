@@ -222,7 +222,7 @@ template <typename View>
 std::string LeadIn(std::size_t buffer_size) {
   OwnedRecord<View> record;
   const std::size_t shortest = LineOf(record).size();
-  const std::size_t wanted = kOwnReadsBeforeReadAhead * buffer_size - 2;
+  const std::size_t wanted = kBuffersBeforeChunks * buffer_size - 2;
   record.*std::get<0>(OwnedRecord<View>::kFields).member =
       std::string(wanted - std::min(wanted, shortest), 'p');
   return LineOf(record);
@@ -233,7 +233,7 @@ std::string LeadIn(std::size_t buffer_size) {
 template <typename View>
 std::size_t LeastLeadInBuffer() {
   const std::size_t shortest = LineOf(OwnedRecord<View>{}).size();
-  return (shortest + 2 + kOwnReadsBeforeReadAhead - 1) / kOwnReadsBeforeReadAhead;
+  return (shortest + 2 + kBuffersBeforeChunks - 1) / kBuffersBeforeChunks;
 }
 
 }  // namespace verdant::testing

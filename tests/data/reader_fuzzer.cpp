@@ -64,35 +64,25 @@ void LoadScratchFile(std::string_view bytes) {
   }
 }
 
-Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads,
-                            LineReader::ReadAheadUse read_ahead) {
+Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads) {
   ::lseek(ScratchFile(), 0, SEEK_SET);
-  LineReader reader(ScratchFile(), buffer_size, read_ahead);
+  LineReader reader(ScratchFile(), buffer_size);
   return ReadRecords(reader, kinds, reads);
 }
 
 // The general reads from memory against the file read through a tiny
 // buffer, and against the read loop's way: in place first, through a
-// buffer that records outgrow now and then, by the reader itself and ahead
-// by a thread.
+// buffer that records outgrow now and then.
 void CheckAllReadingsAgree(std::string_view bytes, std::string_view kinds) {
   LineReader from_memory{std::string(bytes)};
   const Reading expected = ReadRecords(from_memory, kinds, Reads::kGeneralOnly);
   LoadScratchFile(bytes);
-  constexpr auto kNever = LineReader::ReadAheadUse::kNever;
-  constexpr auto kAlways = LineReader::ReadAheadUse::kAlways;
-  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 5, Reads::kGeneralOnly, kNever) != expected) {
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 5, Reads::kGeneralOnly) != expected) {
     std::fputs("the file reader and the memory reader disagree\n", stderr);
     std::abort();
   }
-  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 97, Reads::kInPlaceFirst, kNever) != expected) {
+  if (ReadFromScratchFile(kinds, 1 + bytes.size() % 97, Reads::kInPlaceFirst) != expected) {
     std::fputs("the in-place reads and the general reads disagree\n", stderr);
-    std::abort();
-  }
-  // Bigger buffers here: each one read ahead costs a hand-over between threads.
-  if (ReadFromScratchFile(kinds, 16 + bytes.size() % 97, Reads::kInPlaceFirst, kAlways) !=
-      expected) {
-    std::fputs("the reads of a file read ahead and the general reads disagree\n", stderr);
     std::abort();
   }
   LineReader in_memory{std::string(bytes)};
@@ -115,7 +105,7 @@ struct ChunkedCase {
   std::size_t record_room;   // 0 to 63, or 0 to 4064 by 32
   std::size_t extra_buffer;  // 0 to 16 bytes over the least
   std::size_t read_size;     // 1 to 519 by 37, or 64 KiB
-  unsigned most_workers;     // 1 to 4
+  unsigned most_workers;     // 0 (the caller alone) to 3
   unsigned search;
   char sought;  // by the searches for a byte
 };
@@ -165,7 +155,7 @@ void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& c
   std::string file = testing::LeadIn<View>(tuning.buffer_size);
   do {
     file += body;
-  } while (!body.empty() && file.size() <= kReadAheadFromBuffers * tuning.buffer_size);
+  } while (!body.empty() && file.size() <= kChunksFromBuffers * tuning.buffer_size);
   std::ofstream(folder.Path() / View::kFileName, std::ios::binary)
       .write(file.data(), static_cast<std::streamsize>(file.size()));
   const auto matches = [&](const View& record) { return Matches(chosen, record); };

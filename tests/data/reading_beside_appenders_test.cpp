@@ -61,7 +61,6 @@ class SlowAppender {
 struct ReaderSetUp {
   const char* name;
   std::size_t buffer_size;
-  LineReader::ReadAheadUse read_ahead;
 };
 
 class ReadingBesideAnAppender : public ::testing::TestWithParam<ReaderSetUp> {};
@@ -77,7 +76,7 @@ TEST_P(ReadingBesideAnAppender, ALineBeingWrittenAtTheEndIsReadWhole) {
   ASSERT_GE(fd, 0);
   testing::Reading reading;
   {
-    LineReader reader(fd, GetParam().buffer_size, GetParam().read_ahead);
+    LineReader reader(fd, GetParam().buffer_size);
     reading =
         testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst);
   }
@@ -88,13 +87,11 @@ TEST_P(ReadingBesideAnAppender, ALineBeingWrittenAtTheEndIsReadWhole) {
                                       "Scilla", "Rock Garden", "BULB"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, ReadingBesideAnAppender,
-    ::testing::Values(ReaderSetUp{"OwnReads", kReadBufferSize, LineReader::ReadAheadUse::kNever},
-                      ReaderSetUp{"OwnReadsTinyBuffer", 7, LineReader::ReadAheadUse::kNever},
-                      ReaderSetUp{"ReadAhead", kReadBufferSize, LineReader::ReadAheadUse::kAlways},
-                      ReaderSetUp{"ReadAheadSmallBuffer", 16, LineReader::ReadAheadUse::kAlways}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, ReadingBesideAnAppender,
+                         ::testing::Values(ReaderSetUp{"LargeBuffer", kReadBufferSize},
+                                           ReaderSetUp{"TinyBuffer", 7},
+                                           ReaderSetUp{"SmallBuffer", 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A reader at the end of the file waits for a writer only for one read:
 // once it has read to the end it holds no lock, so the next appender
@@ -118,8 +115,8 @@ TEST(ReadingBesideAnAppender, AReaderAtTheEndHoldsNoLock) {
 }
 
 // The read loop lets the program look up between reads: before every read
-// of the file, small or read ahead by a thread, and a throw from there ends
-// the scan (as a stop signal or Ctrl+C does).
+// of the file, small or large, and a throw from there ends the scan (as a
+// stop signal or Ctrl+C does).
 class BetweenReads : public ::testing::TestWithParam<std::size_t> {};
 
 std::string SortLines(std::size_t bytes) {
@@ -150,10 +147,10 @@ TEST_P(BetweenReads, ComesBeforeEveryReadAndCanEndTheScan) {
   EXPECT_LT(records * kFirstLine.size(), GetParam());
 }
 
-// Below and above the size from which a thread reads the file ahead.
+// A small file, and one large enough for a search to read in chunks.
 INSTANTIATE_TEST_SUITE_P(Files, BetweenReads,
                          ::testing::Values(8 * kReadBufferSize,
-                                           2 * kReadAheadFromBuffers * kReadBufferSize));
+                                           2 * kChunksFromBuffers * kReadBufferSize));
 
 }  // namespace
 }  // namespace verdant
