@@ -212,7 +212,8 @@ int PrintMatches(const Query& query, const ScriptCommand& command,
                                 [&](std::string_view rows) {
                                   printer.Rows(rows);
                                   if (!streams.out) throw OutputLost{};
-                                });
+                                },
+                                query.Skim());
   } catch (const OutputLost&) {
     return kExitFatal;
   } catch (const FatalError& failure) {

@@ -81,17 +81,20 @@ class DataFiles {
   template <typename View, typename Visit>
   void ForEach(Visit&& visit) {
     VisitEach<View, Visit> found{visit};
-    ReadLoop<View>([](const View&) { return true; }, found, nullptr, LoopWay::kFrontToBack);
+    ReadLoop<View>([](const View&) { return true; }, SkimFilter{}, found, nullptr,
+                   LoopWay::kFrontToBack);
   }
 
   // The read loop of a search: as ForEach, but hands to visit only the
   // records that matches takes. A large file is read and matched in chunks
   // by several threads at once where there are cores for them, so matches
   // must be safe to call from several threads at once and must not throw.
+  // Every record matches takes passes the filter: the records of a chunk
+  // that surely fail it are only skimmed.
   template <typename View, typename Matches, typename Visit>
-  void ForEachMatching(const Matches& matches, Visit&& visit) {
+  void ForEachMatching(const Matches& matches, Visit&& visit, const SkimFilter& filter = {}) {
     VisitEach<View, Visit> found{visit};
-    ReadLoop<View>(matches, found, nullptr, LoopWay::kInChunksWhenLarge);
+    ReadLoop<View>(matches, filter, found, nullptr, LoopWay::kInChunksWhenLarge);
   }
 
   // The read loop of a search whose records are printed: as ForEachMatching,
@@ -99,9 +102,10 @@ class DataFiles {
   // and take is handed the rows, in file order, a run of them at a time.
   // print is called where matches is, and must be as safe.
   template <typename View, typename Matches, typename Print, typename Take>
-  void PrintMatching(const Matches& matches, const Print& print, Take&& take) {
+  void PrintMatching(const Matches& matches, const Print& print, Take&& take,
+                     const SkimFilter& filter = {}) {
     PrintEach<View, Print, Take> found{print, take, {}};
-    ReadLoop<View>(matches, found, nullptr, LoopWay::kInChunksWhenLarge);
+    ReadLoop<View>(matches, filter, found, nullptr, LoopWay::kInChunksWhenLarge);
   }
 
   // The read loop of the check: reads every record as a search does, and
@@ -114,7 +118,8 @@ class DataFiles {
   void SurveyRecords(const ShapeObserver& observe) {
     const auto nothing = [](const View&) {};
     VisitEach<View, decltype(nothing)> found{nothing};
-    ReadLoop<View>([](const View&) { return false; }, found, &observe, LoopWay::kInChunksWhenLarge);
+    ReadLoop<View>([](const View&) { return false; }, kNoRecordPasses, found, &observe,
+                   LoopWay::kInChunksWhenLarge);
   }
 
   // Where the reader of the file open for reading stands: after a read loop
@@ -164,7 +169,8 @@ class DataFiles {
   // One handler around the whole loop, not one a record: the loop costs
   // nothing more while nothing fails.
   template <typename View, typename Matches, typename Found>
-  void ReadLoop(const Matches& matches, Found& found, const ShapeObserver* observe, LoopWay way) {
+  void ReadLoop(const Matches& matches, const SkimFilter& filter, Found& found,
+                const ShapeObserver* observe, LoopWay way) {
     OwnedRecord<View> storage;
     View record;
     bool visiting = false;
@@ -187,9 +193,9 @@ class DataFiles {
         if (way == LoopWay::kInChunksWhenLarge && chunk_scan_possible_ && ChunkScanDue()) {
           const Found& keeper = found;
           if (const auto scan = StartChunkScan(
-                  [&matches, &keeper](const ChunkBytes& bytes, ChunkFindings& findings) {
+                  [&matches, &filter, &keeper](const ChunkBytes& bytes, ChunkFindings& findings) {
                     return ScanChunkRecords<View>(
-                        bytes, matches,
+                        bytes, filter, matches,
                         [&keeper](const View& kept, std::string_view bytes_of, std::string& into) {
                           keeper.Keep(kept, bytes_of, into);
                         },

@@ -26,6 +26,8 @@ class SortTextQuery {
   // The text as the list's title shows it: folded.
   const std::string& Key() const { return key_.Text(); }
   bool Matches(const SortRecordView& record) const { return key_.FoundIn(record.*field_); }
+  // A record that holds the key in a field holds it.
+  SkimFilter Skim() const { return {.folded_key = key_.Text(), .integer_range = std::nullopt}; }
 
  private:
   std::string_view SortRecordView::*field_;
@@ -45,6 +47,7 @@ struct HeightRange {
   bool Matches(const SortRecordView& record) const {
     return low <= record.Height && record.Height <= high;
   }
+  SkimFilter Skim() const { return {.folded_key = {}, .integer_range = std::pair{low, high}}; }
 };
 
 // Choice 5: a text found in the common name of the cultural records.
@@ -55,6 +58,7 @@ class CommonNameQuery {
 
   const std::string& Key() const { return key_.Text(); }
   bool Matches(const CulturalRecordView& record) const { return key_.FoundIn(record.CommonName); }
+  SkimFilter Skim() const { return {.folded_key = key_.Text(), .integer_range = std::nullopt}; }
 
  private:
   SearchKey key_;
@@ -64,6 +68,7 @@ class CommonNameQuery {
 struct EveryCulturalRecord {
   using Record = CulturalRecordView;
   bool Matches(const CulturalRecordView& /*record*/) const { return true; }
+  SkimFilter Skim() const { return {}; }
 };
 
 // The file a query reads.
@@ -74,12 +79,13 @@ constexpr std::string_view FileOf() {
 
 // Hands every record of the open file that the query matches to visit, in
 // file order. A query's Matches is const and throws nothing: a large file
-// is matched on several threads at once.
+// is matched on several threads at once; its Skim passes every record
+// Matches takes.
 template <typename Query, typename Visit>
 void ForEachMatch(DataFiles& files, const Query& query, Visit&& visit) {
   files.ForEachMatching<typename Query::Record>(
       [&query](const typename Query::Record& record) { return query.Matches(record); },
-      std::forward<Visit>(visit));
+      std::forward<Visit>(visit), query.Skim());
 }
 
 }  // namespace verdant

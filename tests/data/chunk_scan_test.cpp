@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -20,9 +21,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/fatal.hpp"
+#include "base/search_key.hpp"
 #include "data/data_files.hpp"
 #include "data/helper_threads.hpp"
 #include "data/read_buffer.hpp"
@@ -110,7 +113,9 @@ std::string Joined(std::span<const std::string> lines) {
 
 struct Predicate {
   std::string_view name;
-  bool (*takes)(std::string_view first_text, std::string_view class_text);
+  bool (*takes)(std::string_view first_text, std::string_view class_text, int height);
+  // Passes every record the predicate takes; the chunks skim the others.
+  SkimFilter filter = {};
 };
 
 // The number at the end of the text; -1 when it ends in none.
@@ -120,13 +125,41 @@ int TrailingNumber(std::string_view text) {
   return std::stoi(std::string(text.substr(digits, 5)));
 }
 
+bool Holds(std::string_view text, std::string_view key) { return SearchKey(key).FoundIn(text); }
+
+constexpr std::pair<int, int> kSomeHeights{-1000, 20000};
+
 const Predicate kPredicates[] = {
-    {"every record", [](std::string_view, std::string_view) { return true; }},
+    {"every record", [](std::string_view, std::string_view, int) { return true; }},
     {"every third",
-     [](std::string_view first, std::string_view) { return TrailingNumber(first) % 3 == 0; }},
-    {"none", [](std::string_view, std::string_view) { return false; }},
-    {"class BULB", [](std::string_view, std::string_view klass) { return klass == kBulbClass; }},
+     [](std::string_view first, std::string_view, int) { return TrailingNumber(first) % 3 == 0; }},
+    {"none", [](std::string_view, std::string_view, int) { return false; }},
+    {"class BULB",
+     [](std::string_view, std::string_view klass, int) { return klass == kBulbClass; }},
+    // A key in some first texts of either kind; one in cultural ones only,
+    // in another case; and a range of Heights, which cultural records lack.
+    {"first text holds 3",
+     [](std::string_view first, std::string_view, int) { return Holds(first, "3"); },
+     {.folded_key = "3", .integer_range = std::nullopt}},
+    {"first text holds T 1",
+     [](std::string_view first, std::string_view, int) { return Holds(first, "T 1"); },
+     {.folded_key = "T 1", .integer_range = std::nullopt}},
+    {"some heights",
+     [](std::string_view, std::string_view, int height) {
+       return kSomeHeights.first <= height && height <= kSomeHeights.second;
+     },
+     {.folded_key = {}, .integer_range = kSomeHeights}},
 };
+
+// The record's Height; a value no Height has for a cultural record.
+template <typename View>
+int HeightOf(const View& record) {
+  if constexpr (requires { record.Height; }) {
+    return record.Height;
+  } else {
+    return INT_MIN;
+  }
+}
 
 template <typename View>
 std::string_view FirstText(const View& record) {
@@ -178,12 +211,13 @@ class ChunkedSearch : public ::testing::Test {
     EXPECT_GT(bytes.size(), kChunksFromBuffers * tuning.buffer_size) << what;
     folder_.Write(View::kFileName, bytes);
     const auto matches = [&](const View& record) {
-      return predicate.takes(FirstText(record), record.Class);
+      return predicate.takes(FirstText(record), record.Class, HeightOf(record));
     };
     const LoopReading plain = ReadThrough<View>(folder_.Path(), {}, matches, Loop::kPlain);
-    const LoopReading chunked =
-        ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kChunked, /*note_chunks=*/true);
-    const LoopReading printed = ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kPrinted);
+    const LoopReading chunked = ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kChunked,
+                                                  /*note_chunks=*/true, predicate.filter);
+    const LoopReading printed = ReadThrough<View>(folder_.Path(), tuning, matches, Loop::kPrinted,
+                                                  /*note_chunks=*/false, predicate.filter);
     for (const auto& [loop, difference] :
          {std::pair{"chunked", DifferenceOf(plain, chunked)},
           std::pair{"printed", DifferenceOf(WithoutPlaces(plain), printed)}}) {
@@ -193,18 +227,21 @@ class ChunkedSearch : public ::testing::Test {
       return false;
     }
     if (chunked.took_chunks) took_chunks_.insert(Described(tuning));
+    if (!plain.visits.empty()) found_some_.insert(Described(tuning));
     return true;
   }
 
-  // Each tuning whose chunk and record room hold twice the longest record
-  // took records from chunks in one of the readings at least: else the
-  // files were too small, or the buffer, for the read loop to take them in
-  // chunks, and the readings compared the plain loop with itself.
+  // Each tuning whose chunk and record room hold twice the longest record,
+  // and whose searches found records, took records from chunks in one of
+  // the readings at least: else the files were too small, or the buffer,
+  // for the read loop to take them in chunks, and the readings compared the
+  // plain loop with itself.
   template <typename View>
   void ExpectEachTookChunks(std::span<const ReadTuning> tunings, std::size_t longest_record) const {
     for (const ReadTuning& tuning : tunings) {
       const std::size_t held = std::min(tuning.chunk_scan.chunk_size, tuning.chunk_scan.read_size);
-      if (held + tuning.chunk_scan.record_room < 2 * longest_record) {
+      if (held + tuning.chunk_scan.record_room < 2 * longest_record ||
+          !found_some_.contains(Described(ForKind<View>(tuning)))) {
         continue;
       }
       EXPECT_TRUE(took_chunks_.contains(Described(ForKind<View>(tuning)))) << Described(tuning);
@@ -216,6 +253,7 @@ class ChunkedSearch : public ::testing::Test {
 
  private:
   std::set<std::string> took_chunks_;  // the tunings of the readings that did
+  std::set<std::string> found_some_;   // and of those whose searches found records
 };
 
 // ---------------------------------------------------------------------------
@@ -251,7 +289,8 @@ void CheckUsualRecords(ChunkedSearch& test, int records) {
   const std::vector<ReadTuning> tunings = EveryChunkSizeWithEveryRoom();
   // The searches that find records in turn, each with every chunk size and
   // every record room, and the one that finds none with every chunk size.
-  const Predicate finding[] = {kPredicates[0], kPredicates[1], kPredicates[3]};
+  const Predicate finding[] = {kPredicates[0], kPredicates[1], kPredicates[3],
+                               kPredicates[4], kPredicates[5], kPredicates[6]};
   for (std::size_t i = 0; i < tunings.size(); ++i) {
     const Predicate& predicate = finding[(i + i / std::size(kRecordRooms)) % std::size(finding)];
     if (!test.SameReadings<View>(lines, tunings[i], predicate, "usual records")) return;
@@ -281,7 +320,8 @@ const ReadTuning kIrregularTunings[] = {
     Tiny(7, 1, 8, 3, 1 << 16),    Tiny(64, 50, 10, 2, 40),    Tiny(100, 0, 11, 4, 150),
     Tiny(1000, 4096, 10, 1, 400), Tiny(1000, 50, 10, 3, 150), Tiny(64, 50, 10, 0, 150),
 };
-const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2]};
+const Predicate kIrregularPredicates[] = {kPredicates[0], kPredicates[1], kPredicates[2],
+                                          kPredicates[4], kPredicates[6]};
 
 enum class Placement {
   kEachRecord,  // in place of each record in turn
@@ -623,7 +663,7 @@ TEST_P(ChunkScanStart, IsTheFirstQuoteAfterACrLf) {
                          .kept_most = std::numeric_limits<std::size_t>::max()};
   ChunkFindings findings;
   const ScannedBytes scanned = ScanChunkRecords<SortRecordView>(
-      bytes, [](const SortRecordView&) { return true; },
+      bytes, SkimFilter{}, [](const SortRecordView&) { return true; },
       [](const SortRecordView&, std::string_view record, std::string& kept) { kept += record; },
       findings);
   if (!scan.start) {

@@ -170,7 +170,8 @@ inline LoopReading WithoutPlaces(LoopReading reading) {
 // reading.
 template <typename View, typename Matches>
 LoopReading ReadThrough(const std::filesystem::path& folder, const ReadTuning& tuning,
-                        const Matches& matches, Loop loop, bool note_chunks = false) {
+                        const Matches& matches, Loop loop, bool note_chunks = false,
+                        const SkimFilter& filter = {}) {
   DataFiles files(folder, tuning);
   LoopReading reading;
   try {
@@ -189,14 +190,14 @@ LoopReading ReadThrough(const std::filesystem::path& folder, const ReadTuning& t
       try {
         files.PrintMatching<View>(
             matches, [](const View& record, std::string& out) { AppendRowOf(record, out); },
-            [&](std::string_view printed) { rows += printed; });
+            [&](std::string_view printed) { rows += printed; }, filter);
       } catch (...) {
         reading.visits = VisitsOfRows(rows);
         throw;
       }
       reading.visits = VisitsOfRows(rows);
     } else if (loop == Loop::kChunked) {
-      files.ForEachMatching<View>(matches, visit);
+      files.ForEachMatching<View>(matches, visit, filter);
     } else {
       files.ForEach<View>([&](const View& record) {
         if (matches(record)) visit(record);

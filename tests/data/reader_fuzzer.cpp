@@ -27,6 +27,7 @@
 
 #include "base/fatal.hpp"
 #include "base/number_parse.hpp"
+#include "base/search_key.hpp"
 #include "data/data_files.hpp"
 #include "data/line_reader.hpp"
 #include "data/records.hpp"
@@ -161,10 +162,15 @@ void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& c
   const auto matches = [&](const View& record) { return Matches(chosen, record); };
   const testing::LoopReading plain =
       testing::ReadThrough<View>(folder.Path(), {}, matches, testing::Loop::kPlain);
-  const testing::LoopReading chunked =
-      testing::ReadThrough<View>(folder.Path(), tuning, matches, testing::Loop::kChunked);
-  const testing::LoopReading printed =
-      testing::ReadThrough<View>(folder.Path(), tuning, matches, testing::Loop::kPrinted);
+  // The search for a byte skims the records that surely lack it.
+  const std::string folded_sought = FoldAsciiUpper(std::string_view(&chosen.sought, 1));
+  const SkimFilter filter{
+      .folded_key = chosen.search % 4 == 2 ? std::string_view(folded_sought) : std::string_view(),
+      .integer_range = std::nullopt};
+  const testing::LoopReading chunked = testing::ReadThrough<View>(
+      folder.Path(), tuning, matches, testing::Loop::kChunked, false, filter);
+  const testing::LoopReading printed = testing::ReadThrough<View>(
+      folder.Path(), tuning, matches, testing::Loop::kPrinted, false, filter);
   for (const auto& [loop, difference] :
        {std::pair{"chunked", testing::DifferenceOf(plain, chunked)},
         std::pair{"printed", testing::DifferenceOf(testing::WithoutPlaces(plain), printed)}}) {
