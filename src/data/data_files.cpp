@@ -18,11 +18,16 @@
 #include "data/file_errors.hpp"
 #include "data/line_reader.hpp"
 #include "data/line_writer.hpp"
+#include "data/read_buffer.hpp"
 
 namespace verdant {
 namespace {
 
 enum class FileMode { kReading, kAppending };
+
+// What a chunk scan keeps of the records found in a chunk for the visits
+// that wait for them: the rest of the chunk is read when they are done.
+constexpr std::size_t kKeptForVisitsMost = std::size_t{16} * 1024;
 
 constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
 // Read access too: the append position is found by reading the file's end.
@@ -132,7 +137,7 @@ struct DataFiles::OpenFile {
            const std::function<void()>& between_reads = {})
       : fd(descriptor), mode(file_mode), path(std::move(file_path)) {
     if (mode == FileMode::kReading) {
-      reader.emplace(fd, buffer_size, between_reads);
+      reader.emplace(ReaderOfFile(fd, buffer_size, between_reads));
     }
   }
 
@@ -284,7 +289,7 @@ std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan, bool 
     return std::make_unique<ChunkScan>(
         open_->fd, ReaderOffset(), static_cast<std::uint64_t>(status.st_size), tuning_.chunk_scan,
         std::move(scan), between_reads_,
-        keeps_little ? tuning_.chunk_scan.read_size : std::numeric_limits<std::size_t>::max());
+        keeps_little ? kKeptForVisitsMost : std::numeric_limits<std::size_t>::max());
   } catch (const std::system_error&) {
     return nullptr;  // read by the reader and its read-ahead, as a small machine reads it
   }

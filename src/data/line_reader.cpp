@@ -1,5 +1,5 @@
 // The field grammar of the data files. Where the bytes come from is the
-// read buffer's; how fields in their usual written forms are taken without
+// byte source's; how fields in their usual written forms are taken without
 // a copy is the in-place reader's.
 #include "data/line_reader.hpp"
 
@@ -26,10 +26,10 @@ constexpr std::string_view kLeadingFiller{" \t\n"};
 
 }  // namespace
 
-LineReader::LineReader(int fd, std::size_t buffer_size, std::function<void()> between_reads)
-    : source_(fd, buffer_size, std::move(between_reads)) {}
+LineReader::LineReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
-LineReader::LineReader(std::string bytes) : source_(std::move(bytes)) {}
+LineReader::LineReader(std::string bytes)
+    : source_(std::make_unique<BytesInMemory>(std::move(bytes))) {}
 
 LineReader::~LineReader() = default;
 
@@ -77,7 +77,7 @@ std::int16_t LineReader::ReadIntegerField() {
 
 // Kept out of line: a step that may refill then keeps no register for the
 // window's address, which it would pay for on every call, refill or not.
-[[gnu::noinline]] bool LineReader::Refill() { return source_.Refill(window_); }
+[[gnu::noinline]] bool LineReader::Refill() { return source_->Refill(window_); }
 
 void LineReader::SkipBlanks() {
   while (HasByte() && *window_.next == kBlank) ++window_.next;
@@ -222,7 +222,7 @@ bool LineReader::ReadInPlace(std::span<const FieldForm> forms, std::string_view*
       case InPlaceResult::kOtherForm:
         return false;
       case InPlaceResult::kRanOut:
-        if (!source_.RefillBehindUnread(window_)) return false;
+        if (!source_->RefillBehindUnread(window_)) return false;
         break;
     }
   }

@@ -8,13 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "data/byte_source.hpp"
 #include "data/field_form.hpp"
-#include "data/read_buffer.hpp"
 
 namespace verdant {
 
@@ -30,34 +30,28 @@ enum class FieldEnd { kSeparator, kLineEnd, kLineFeed, kNextField, kEndOfData, k
 
 class LineReader {
  public:
-  // Reads the open file descriptor from its current position; the caller
-  // keeps the descriptor open for the reader's life and closes it after. Tests
-  // pass tiny buffers to put every byte at a buffer boundary. between_reads is called before every
-  // read of the file and now and then while a read is kept waiting, so a
-  // long scan can keep the screen and the keyboard going; it may throw to
-  // end the scan.
-  explicit LineReader(int fd, std::size_t buffer_size = kReadBufferSize,
-                      std::function<void()> between_reads = {});
-  ~LineReader();
+  // Reads the bytes of the source (see ReaderOfFile for a file's).
+  explicit LineReader(std::unique_ptr<ByteSource> source);
   // Reads the given bytes as if they were a file.
   explicit LineReader(std::string bytes);
+  ~LineReader();
 
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
+  LineReader(LineReader&&) = default;
+  LineReader& operator=(LineReader&&) = default;
 
   // True when no byte is left before the end of data; consumes nothing.
   bool AtEndOfData();
 
   // Where in the file the next field starts (or its blanks), counted from
   // the start of what the reader was given.
-  std::uint64_t Offset() const { return source_.Offset(window_); }
+  std::uint64_t Offset() const { return window_.Offset(); }
 
   // Goes on reading at offset, a place in the file counted as Offset
   // counts. Not after the end of the data. The
   // places a reader goes on at follow a record read in place, which ends at
   // a line end.
   void RestartAt(std::uint64_t offset) {
-    source_.RestartAt(window_, offset);
+    source_->RestartAt(window_, offset);
     last_end_ = FieldEnd::kLineEnd;
   }
 
@@ -109,7 +103,7 @@ class LineReader {
   void CollectUnquoted(std::string& value, UnquotedRules rules);
   static void ShapeUnquotedText(std::string& value);
 
-  ReadBuffer source_;
+  std::unique_ptr<ByteSource> source_;
   Window window_;  // the bytes of the source not read yet
   std::string integer_text_;
   FieldEnd last_end_ = FieldEnd::kLineEnd;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/line_reader.hpp"
+#include "data/read_buffer.hpp"
 #include "record_reading.hpp"
 #include "support/temp_folder.hpp"
 
@@ -46,7 +47,7 @@ void ExpectInPlaceReadsAgree(const std::string& bytes, const std::vector<std::si
     const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     {
-      LineReader reader(fd, size);
+      LineReader reader = ReaderOfFile(fd, size);
       EXPECT_EQ(ReadRecords(reader, kSortRecordKinds, Reads::kInPlaceFirst), expected)
           << "buffer " << size;
     }

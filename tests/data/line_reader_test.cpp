@@ -16,6 +16,7 @@
 
 #include "base/fatal.hpp"
 #include "data/file_errors.hpp"
+#include "data/read_buffer.hpp"
 #include "failure_of.hpp"
 #include "record_reading.hpp"
 #include "support/temp_folder.hpp"
@@ -188,7 +189,7 @@ class ReaderOver {
     }
     folder_.Write("data", bytes);
     fd_ = ::open((folder_.Path() / "data").c_str(), O_RDONLY);
-    reader_.emplace(fd_, *source.buffer_size);
+    reader_.emplace(ReaderOfFile(fd_, *source.buffer_size));
   }
   ~ReaderOver() {
     reader_.reset();
@@ -286,7 +287,7 @@ TEST(FieldReading, RefusedReadEndsWithTheAccessError) {
     const int fd = ::open(path.c_str(), flags);
     ASSERT_GE(fd, 0) << name;
     {
-      LineReader reader(fd, kReadBufferSize);
+      LineReader reader = ReaderOfFile(fd, kReadBufferSize);
       EXPECT_EQ(testing::FailureOf([&] { reader.AtEndOfData(); }), kAccessErrorMessage) << name;
     }
     ::close(fd);
@@ -438,7 +439,7 @@ TEST(InPlaceReadingOverFiles, AgreesWithTheGeneralReadsAtEveryBufferSize) {
     const int fd = ::open((folder.Path() / "data").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     {
-      LineReader reader(fd, buffer_size);
+      LineReader reader = ReaderOfFile(fd, buffer_size);
       EXPECT_EQ(
           testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst),
           expected)

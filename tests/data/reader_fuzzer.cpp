@@ -30,6 +30,7 @@
 #include "base/search_key.hpp"
 #include "data/data_files.hpp"
 #include "data/line_reader.hpp"
+#include "data/read_buffer.hpp"
 #include "data/records.hpp"
 #include "loop_reading.hpp"
 #include "record_reading.hpp"
@@ -67,7 +68,7 @@ void LoadScratchFile(std::string_view bytes) {
 
 Reading ReadFromScratchFile(std::string_view kinds, std::size_t buffer_size, Reads reads) {
   ::lseek(ScratchFile(), 0, SEEK_SET);
-  LineReader reader(ScratchFile(), buffer_size);
+  LineReader reader = ReaderOfFile(ScratchFile(), buffer_size);
   return ReadRecords(reader, kinds, reads);
 }
 

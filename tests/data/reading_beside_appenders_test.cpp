@@ -14,6 +14,7 @@
 
 #include "data/data_files.hpp"
 #include "data/line_reader.hpp"
+#include "data/read_buffer.hpp"
 #include "record_reading.hpp"
 #include "support/temp_folder.hpp"
 
@@ -76,7 +77,7 @@ TEST_P(ReadingBesideAnAppender, ALineBeingWrittenAtTheEndIsReadWhole) {
   ASSERT_GE(fd, 0);
   testing::Reading reading;
   {
-    LineReader reader(fd, GetParam().buffer_size);
+    LineReader reader = ReaderOfFile(fd, GetParam().buffer_size);
     reading =
         testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst);
   }
@@ -103,7 +104,7 @@ TEST(ReadingBesideAnAppender, AReaderAtTheEndHoldsNoLock) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   {
-    LineReader reader(fd);
+    LineReader reader = ReaderOfFile(fd);
     EXPECT_EQ(testing::ReadRecords(reader, testing::kSortRecordKinds, testing::Reads::kInPlaceFirst)
                   .failure,
               "");
