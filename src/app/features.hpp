@@ -2,9 +2,10 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 // Runs the feature of a menu choice from 1 to 7 and returns when it has
 // finished; any other choice returns at once.

@@ -6,9 +6,10 @@
 #include "base/exit_status.hpp"
 #include "base/fatal.hpp"
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 // Redraws the main screen and runs the chosen feature, again and again, until
 // "Quit to DOS" has drawn the closing screen and closed the files.

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 void CulturalSearch(Console& console, DataFiles& files);
 

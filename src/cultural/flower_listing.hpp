@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 void FlowerListing(Console& console, DataFiles& files);
 

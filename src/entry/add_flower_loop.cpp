@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/data_files.hpp"
 #include "entry/cultural_form.hpp"
 #include "entry/form.hpp"
 #include "entry/sort_form.hpp"

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 // Per plant: the cultural form, its line appended to the cultural file, the
 // sort form, its line appended to the sort file; then asks whether another

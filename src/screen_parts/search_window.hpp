@@ -5,9 +5,10 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 // The variant is the menu choice, 1 to 6. Leaves the colours yellow on blue
 // and the cursor at row 25, column 1.

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 void HeightSearch(Console& console, DataFiles& files);
 

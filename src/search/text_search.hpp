@@ -3,9 +3,10 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "data/data_files.hpp"
 
 namespace verdant {
+
+class DataFiles;
 
 void TextSearch(Console& console, DataFiles& files, int choice);
 

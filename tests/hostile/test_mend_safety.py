@@ -507,7 +507,9 @@ class StopSignalTest(MendTestCase):
         # ones could come while the program is already ending, when the
         # kernel drops a signal: the stretch after the report has a test
         # of its own.
-        mend_span = self.time_to_the_report(original)
+        # The shortest of a few runs: on a busy machine one run may take far
+        # longer than the next.
+        mend_span = min(self.time_to_the_report(original) for _ in range(3))
         chance = random.Random(5)
         outcomes = collections.Counter()
         for trial in range(12):
@@ -520,6 +522,12 @@ class StopSignalTest(MendTestCase):
                 check = verdant(folder, "check", "--fix")
                 self.assertTrue(wait_for((folder / LEFTOVER).exists, check), "the mend never began")
                 time.sleep(delay)
+                if check.poll() is not None:
+                    # Over before the moment came, the machine being quicker
+                    # now: nothing to send the signal to.
+                    outcomes["over before the signal"] += 1
+                    check.communicate(timeout=60)
+                    continue
                 check.send_signal(signal_number)
                 stdout, stderr = check.communicate(timeout=60)
                 self.assertEqual(check.returncode, -signal_number, stdout)
@@ -534,6 +542,7 @@ class StopSignalTest(MendTestCase):
                     self.assertEqual((folder / BACKUP).read_bytes(), original)
                     self.assertTrue(stdout.startswith(b"bulbs2.dat: mended: "), stdout)
         print(f"\nstop signals during the mend (up to {mend_span * 1000:.1f} ms after the copy began): {dict(outcomes)}")
+        self.assertGreaterEqual(12 - outcomes["over before the signal"], 6, "too few mends were signalled")
 
     def time_to_the_report(self, original: bytes) -> float:
         """From the copy's start to the line that tells the mend, in a whole run."""
