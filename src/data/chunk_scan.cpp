@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "base/byte_kernels.hpp"
@@ -35,8 +39,84 @@ unsigned WorkersFor(const ChunkScanTuning& tuning) {
 
 }  // namespace
 
-ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
-                     Scan scan, std::function<void()> while_waiting, std::size_t kept_most)
+class ChunkScan::Pool {
+ public:
+  Pool(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning, Scan scan,
+       std::function<void()> while_waiting, std::size_t kept_most);
+  ~Pool();
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  bool Next(Segment& segment);
+
+ private:
+  // Each slot on cache lines of its own: a worker fills one while the
+  // caller reads another.
+  struct alignas(64) Slot {
+    std::unique_ptr<char[]> bytes;
+    ChunkFindings findings;
+    bool found_start = false;
+    std::uint64_t start_offset = 0;  // where the chunk's first record starts in the file
+    std::uint64_t end_offset = 0;    // and where its last ends
+    std::size_t kept_size = 0;       // of findings.kept, before its padding
+    std::atomic<bool> scanned = false;
+    // The chunk the slot is free for: a worker that has claimed a chunk
+    // waits for its slot to be.
+    std::atomic<std::uint64_t> free_for = 0;
+    // For a thread that has to sleep until one of the two above changes: a
+    // sleeper counts itself before it looks at them, and a waker changes one
+    // before it looks for sleepers, so one of the two sees the other.
+    std::atomic<unsigned> sleepers = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    void WakeSleepers();
+  };
+  static constexpr std::uint64_t kNoChunk = UINT64_MAX;
+
+  void Work();
+  // A chunk for the caller to scan while it waits, if one is left with a
+  // free slot: beside many workers only the one it is to take next, as a
+  // scan of another would keep them waiting for it.
+  bool CallerClaims(std::uint64_t& chunk);
+  void WaitForSlot(std::uint64_t chunk);
+  // Sleeps until done(), or for at most the interval given.
+  template <typename Done>
+  static bool SleepUntil(Slot& slot, const Done& done);
+  template <typename Done, typename Duration>
+  static bool SleepUntil(Slot& slot, const Done& done, Duration most);
+  void WaitUntilScanned(std::uint64_t chunk);
+  void ScanAndHandOver(std::uint64_t chunk);
+  void StopWorkers();
+  std::size_t HeldMost() const;
+  void ScanChunk(std::uint64_t chunk, Slot& slot);
+  void ScanPieces(std::uint64_t chunk, Slot& slot);
+  std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
+  Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slot_count_]; }
+
+  int fd_;
+  std::uint64_t begin_;
+  std::uint64_t end_;
+  std::size_t chunk_size_;
+  std::size_t read_size_;
+  std::size_t record_room_;
+  std::size_t kept_most_;
+  std::uint64_t chunk_count_;
+  Scan scan_;
+  std::function<void()> while_waiting_;
+  std::size_t slot_count_;
+  std::unique_ptr<Slot[]> slots_;
+
+  // Claiming a chunk and handing one back take no lock: a slot's lock is
+  // only for a thread that sleeps on it, and is touched only when one does.
+  alignas(64) std::atomic<std::uint64_t> next_to_claim_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::uint64_t given_back_ = 0;  // by the caller, who holds the next one
+  bool holding_ = false;
+  std::vector<std::thread> workers_;  // last: started once everything above is ready
+};
+
+ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
+                      Scan scan, std::function<void()> while_waiting, std::size_t kept_most)
     : fd_(fd),
       begin_(begin),
       end_(std::max(begin, end)),
@@ -59,16 +139,16 @@ ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const Chunk
   }
   const MainThreadSignalsBlocked blocked;
   try {
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&ChunkScan::Work, this);
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&ChunkScan::Pool::Work, this);
   } catch (...) {
     StopWorkers();
     throw;
   }
 }
 
-ChunkScan::~ChunkScan() { StopWorkers(); }
+ChunkScan::Pool::~Pool() { StopWorkers(); }
 
-void ChunkScan::StopWorkers() {
+void ChunkScan::Pool::StopWorkers() {
   stopping_ = true;
   for (std::size_t i = 0; i < slot_count_; ++i) {
     slots_[i].free_for = kNoChunk;
@@ -78,7 +158,7 @@ void ChunkScan::StopWorkers() {
   workers_.clear();
 }
 
-void ChunkScan::Slot::WakeSleepers() {
+void ChunkScan::Pool::Slot::WakeSleepers() {
   if (sleepers == 0) return;
   {
     const std::lock_guard lock(mutex);  // a sleeper is either awake or asleep, not between
@@ -87,7 +167,7 @@ void ChunkScan::Slot::WakeSleepers() {
 }
 
 template <typename Done>
-bool ChunkScan::SleepUntil(Slot& slot, const Done& done) {
+bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done) {
   ++slot.sleepers;
   {
     std::unique_lock lock(slot.mutex);
@@ -98,7 +178,7 @@ bool ChunkScan::SleepUntil(Slot& slot, const Done& done) {
 }
 
 template <typename Done, typename Duration>
-bool ChunkScan::SleepUntil(Slot& slot, const Done& done, Duration most) {
+bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done, Duration most) {
   ++slot.sleepers;
   bool is_done;
   {
@@ -110,7 +190,7 @@ bool ChunkScan::SleepUntil(Slot& slot, const Done& done, Duration most) {
 }
 
 // A worker: claims chunks in turn, and scans each once its slot is free.
-void ChunkScan::Work() {
+void ChunkScan::Pool::Work() {
   while (!stopping_) {
     const std::uint64_t chunk = next_to_claim_.fetch_add(1);
     if (chunk >= chunk_count_) return;
@@ -120,7 +200,7 @@ void ChunkScan::Work() {
   }
 }
 
-void ChunkScan::WaitForSlot(std::uint64_t chunk) {
+void ChunkScan::Pool::WaitForSlot(std::uint64_t chunk) {
   Slot& slot = SlotOf(chunk);
   const auto free = [&] {
     const std::uint64_t free_for = slot.free_for;
@@ -129,7 +209,7 @@ void ChunkScan::WaitForSlot(std::uint64_t chunk) {
   if (!free()) SleepUntil(slot, free);
 }
 
-bool ChunkScan::CallerClaims(std::uint64_t& chunk) {
+bool ChunkScan::Pool::CallerClaims(std::uint64_t& chunk) {
   chunk = next_to_claim_;
   const std::uint64_t most = given_back_ + (workers_.size() < kFewWorkers ? slot_count_ : 1);
   while (chunk < std::min(chunk_count_, most)) {
@@ -139,7 +219,7 @@ bool ChunkScan::CallerClaims(std::uint64_t& chunk) {
 }
 
 // The caller, kept waiting, looks up from the wait now and then.
-void ChunkScan::WaitUntilScanned(std::uint64_t chunk) {
+void ChunkScan::Pool::WaitUntilScanned(std::uint64_t chunk) {
   Slot& slot = SlotOf(chunk);
   if (!SleepUntil(
           slot, [&] { return slot.scanned.load(); }, kWaitingInterval) &&
@@ -148,7 +228,7 @@ void ChunkScan::WaitUntilScanned(std::uint64_t chunk) {
   }
 }
 
-void ChunkScan::ScanAndHandOver(std::uint64_t chunk) {
+void ChunkScan::Pool::ScanAndHandOver(std::uint64_t chunk) {
   Slot& slot = SlotOf(chunk);
   ScanChunk(chunk, slot);
   slot.scanned = true;
@@ -157,17 +237,17 @@ void ChunkScan::ScanAndHandOver(std::uint64_t chunk) {
 
 // A record left unread at the end of the bytes held is read again at the
 // start of the next piece, read after it.
-std::size_t ChunkScan::HeldMost() const { return read_size_ + record_room_; }
+std::size_t ChunkScan::Pool::HeldMost() const { return read_size_ + record_room_; }
 
 // What is kept of the records found is followed by padding too: a record
 // kept whole is read again where it lies.
-void ChunkScan::ScanChunk(std::uint64_t chunk, Slot& slot) {
+void ChunkScan::Pool::ScanChunk(std::uint64_t chunk, Slot& slot) {
   ScanPieces(chunk, slot);
   slot.kept_size = slot.findings.kept.size();
   slot.findings.kept.append(kPadding, '\0');
 }
 
-void ChunkScan::ScanPieces(std::uint64_t chunk, Slot& slot) {
+void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot) {
   const std::uint64_t from = begin_ + chunk * chunk_size_;
   const std::uint64_t cut = std::min(from + chunk_size_, end_);
   const std::uint64_t to = std::min(cut + record_room_, end_);
@@ -225,7 +305,7 @@ void ChunkScan::ScanPieces(std::uint64_t chunk, Slot& slot) {
 }
 
 // Reads the bytes from `from` to `to` of the file; how many it read.
-std::size_t ChunkScan::ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const {
+std::size_t ChunkScan::Pool::ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const {
   std::size_t done = 0;
   const auto wanted = static_cast<std::size_t>(to - from);
   while (done < wanted) {
@@ -237,7 +317,7 @@ std::size_t ChunkScan::ReadChunk(std::uint64_t from, std::uint64_t to, char* int
   return done;
 }
 
-bool ChunkScan::Next(Segment& segment) {
+bool ChunkScan::Pool::Next(Segment& segment) {
   if (while_waiting_) while_waiting_();
   if (holding_) {
     Slot& taken = SlotOf(given_back_);
@@ -268,5 +348,18 @@ bool ChunkScan::Next(Segment& segment) {
   segment.kept = std::string_view(findings.kept.data(), slot.kept_size);
   return true;
 }
+
+}  // namespace verdant
+
+namespace verdant {
+
+ChunkScan::ChunkScan(int fd, std::uint64_t begin, std::uint64_t end, const ChunkScanTuning& tuning,
+                     Scan scan, std::function<void()> while_waiting, std::size_t kept_most)
+    : pool_(std::make_unique<Pool>(fd, begin, end, tuning, std::move(scan),
+                                   std::move(while_waiting), kept_most)) {}
+
+ChunkScan::~ChunkScan() = default;
+
+bool ChunkScan::Next(Segment& segment) { return pool_->Next(segment); }
 
 }  // namespace verdant

@@ -7,18 +7,14 @@
 // one before it ended.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace verdant {
@@ -121,69 +117,10 @@ class ChunkScan {
   bool Next(Segment& segment);
 
  private:
-  // Each slot on cache lines of its own: a worker fills one while the
-  // caller reads another.
-  struct alignas(64) Slot {
-    std::unique_ptr<char[]> bytes;
-    ChunkFindings findings;
-    bool found_start = false;
-    std::uint64_t start_offset = 0;  // where the chunk's first record starts in the file
-    std::uint64_t end_offset = 0;    // and where its last ends
-    std::size_t kept_size = 0;       // of findings.kept, before its padding
-    std::atomic<bool> scanned = false;
-    // The chunk the slot is free for: a worker that has claimed a chunk
-    // waits for its slot to be.
-    std::atomic<std::uint64_t> free_for = 0;
-    // For a thread that has to sleep until one of the two above changes: a
-    // sleeper counts itself before it looks at them, and a waker changes one
-    // before it looks for sleepers, so one of the two sees the other.
-    std::atomic<unsigned> sleepers = 0;
-    std::mutex mutex;
-    std::condition_variable changed;
-    void WakeSleepers();
-  };
-  static constexpr std::uint64_t kNoChunk = UINT64_MAX;
-
-  void Work();
-  // A chunk for the caller to scan while it waits, if one is left with a
-  // free slot: beside many workers only the one it is to take next, as a
-  // scan of another would keep them waiting for it.
-  bool CallerClaims(std::uint64_t& chunk);
-  void WaitForSlot(std::uint64_t chunk);
-  // Sleeps until done(), or for at most the interval given.
-  template <typename Done>
-  static bool SleepUntil(Slot& slot, const Done& done);
-  template <typename Done, typename Duration>
-  static bool SleepUntil(Slot& slot, const Done& done, Duration most);
-  void WaitUntilScanned(std::uint64_t chunk);
-  void ScanAndHandOver(std::uint64_t chunk);
-  void StopWorkers();
-  std::size_t HeldMost() const;
-  void ScanChunk(std::uint64_t chunk, Slot& slot);
-  void ScanPieces(std::uint64_t chunk, Slot& slot);
-  std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
-  Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slot_count_]; }
-
-  int fd_;
-  std::uint64_t begin_;
-  std::uint64_t end_;
-  std::size_t chunk_size_;
-  std::size_t read_size_;
-  std::size_t record_room_;
-  std::size_t kept_most_;
-  std::uint64_t chunk_count_;
-  Scan scan_;
-  std::function<void()> while_waiting_;
-  std::size_t slot_count_;
-  std::unique_ptr<Slot[]> slots_;
-
-  // Claiming a chunk and handing one back take no lock: a slot's lock is
-  // only for a thread that sleeps on it, and is touched only when one does.
-  alignas(64) std::atomic<std::uint64_t> next_to_claim_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::uint64_t given_back_ = 0;  // by the caller, who holds the next one
-  bool holding_ = false;
-  std::vector<std::thread> workers_;  // last: started once everything above is ready
+  // The workers and the slots they fill, apart from this header: what the
+  // read loop sees of the scan needs no thread library.
+  class Pool;
+  std::unique_ptr<Pool> pool_;
 };
 
 }  // namespace verdant
