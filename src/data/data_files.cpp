@@ -25,10 +25,6 @@ namespace {
 
 enum class FileMode { kReading, kAppending };
 
-// What a chunk scan keeps of the records found in a chunk for the visits
-// that wait for them: the rest of the chunk is read when they are done.
-constexpr std::size_t kKeptForVisitsMost = std::size_t{16} * 1024;
-
 constexpr mode_t kNewFilePermissions = 0666;  // narrowed by the umask
 // Read access too: the append position is found by reading the file's end.
 constexpr int kAppendingFlags = O_RDWR | O_CREAT;
@@ -126,7 +122,7 @@ auto LineFieldsOf(const Record& record) {
 bool IsLargeFile(int fd, std::size_t buffer_size) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 &&
-         static_cast<std::uintmax_t>(status.st_size) > kChunksFromBuffers * buffer_size;
+         IsLargeForChunks(static_cast<std::uint64_t>(status.st_size), buffer_size);
 }
 
 }  // namespace
@@ -275,24 +271,15 @@ void DataFiles::NoteRecordStart() {
   ++record_number_;
 }
 
-// What shows first, such as a first page of results, never waits for a
-// chunk scan to start: the reader reads the first stretches itself.
-bool DataFiles::ChunkScanDue() {
-  return ReaderOffset() >= kBuffersBeforeChunks * tuning_.buffer_size;
+bool DataFiles::ChunksDueNow() {
+  return chunk_scan_possible_ && ChunksDue(ReaderOffset(), tuning_.buffer_size);
 }
 
-std::unique_ptr<ChunkScan> DataFiles::StartChunkScan(ChunkScan::Scan scan, bool keeps_little) {
-  chunk_scan_possible_ = false;  // once a file
+std::optional<ChunkedFile> DataFiles::RestOfTheFile() const {
   struct stat status {};
-  if (::fstat(open_->fd, &status) != 0) return nullptr;
-  try {
-    return std::make_unique<ChunkScan>(
-        open_->fd, ReaderOffset(), static_cast<std::uint64_t>(status.st_size), tuning_.chunk_scan,
-        std::move(scan), between_reads_,
-        keeps_little ? kKeptForVisitsMost : std::numeric_limits<std::size_t>::max());
-  } catch (const std::system_error&) {
-    return nullptr;  // read by the reader and its read-ahead, as a small machine reads it
-  }
+  if (::fstat(open_->fd, &status) != 0) return std::nullopt;
+  return ChunkedFile{
+      .fd = open_->fd, .begin = ReaderOffset(), .end = static_cast<std::uint64_t>(status.st_size)};
 }
 
 std::uint64_t DataFiles::ReaderOffset() const { return open_->reader->Offset(); }

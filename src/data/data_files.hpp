@@ -8,25 +8,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/fatal.hpp"
-#include "data/chunk_scan.hpp"
+#include "data/chunked_search.hpp"
 #include "data/read_buffer.hpp"
-#include "data/record_in_place.hpp"
 #include "data/record_shape.hpp"
 #include "data/records.hpp"
 
 namespace verdant {
 
 class LineReader;
-
-// A file this many times larger than the read buffer is searched in chunks,
-// once the reader has read this many buffers of it itself.
-inline constexpr std::size_t kChunksFromBuffers = 64;
-inline constexpr std::size_t kBuffersBeforeChunks = 4;
 
 // How the files are read. Tests make the buffer and the chunks tiny, to put
 // every byte of a file at their boundaries.
@@ -129,43 +124,6 @@ class DataFiles {
  private:
   enum class LoopWay { kFrontToBack, kInChunksWhenLarge };
 
-  // What the read loop does with the records found: visits each one. A
-  // record found in a chunk is kept whole by the worker, and read again
-  // where it was kept.
-  template <typename View, typename Visit>
-  struct VisitEach {
-    static constexpr bool kKeepsRows = false;
-    // A visit may wait for the user, page after page: the copies waiting
-    // for it are kept few.
-    static constexpr bool kKeepsLittle = true;
-    Visit& visit;
-    static void Keep(const View& /*record*/, std::string_view bytes, std::string& kept) {
-      kept.append(bytes);
-    }
-    void Found(const View& record) { visit(record); }
-  };
-
-  // Or prints each one, where it is found.
-  template <typename View, typename Print, typename Take>
-  struct PrintEach {
-    static constexpr bool kKeepsRows = true;
-    static constexpr bool kKeepsLittle = false;
-    const Print& print;
-    Take& take;
-    std::string row;
-    void Keep(const View& record, std::string_view /*bytes*/, std::string& kept) const {
-      print(record, kept);
-    }
-    void Found(const View& record) {
-      row.clear();
-      print(record, row);
-      take(std::string_view(row));
-    }
-    void TakeRows(std::string_view rows) {
-      if (!rows.empty()) take(rows);
-    }
-  };
-
   // One handler around the whole loop, not one a record: the loop costs
   // nothing more while nothing fails.
   template <typename View, typename Matches, typename Found>
@@ -190,19 +148,13 @@ class DataFiles {
     };
     try {
       while (!ReaderAtEndOfData()) {
-        if (way == LoopWay::kInChunksWhenLarge && chunk_scan_possible_ && ChunkScanDue()) {
-          const Found& keeper = found;
-          if (const auto scan = StartChunkScan(
-                  [&matches, &filter, &keeper](const ChunkBytes& bytes, ChunkFindings& findings) {
-                    return ScanChunkRecords<View>(
-                        bytes, filter, matches,
-                        [&keeper](const View& kept, std::string_view bytes_of, std::string& into) {
-                          keeper.Keep(kept, bytes_of, into);
-                        },
-                        findings);
-                  },
-                  Found::kKeepsLittle)) {
-            TakeChunks<View>(*scan, read_next, found, take_found);
+        if (way == LoopWay::kInChunksWhenLarge && ChunksDueNow()) {
+          chunk_scan_possible_ = false;  // once a file
+          LoopForChunks<decltype(read_next), decltype(take_found)> loop{*this, read_next,
+                                                                        take_found};
+          if (const auto rest = RestOfTheFile()) {
+            SearchInChunks<View>(loop, *rest, tuning_.chunk_scan, between_reads_, matches, filter,
+                                 found);
           }
           continue;
         }
@@ -234,55 +186,35 @@ class DataFiles {
 
   // The record the read loop begins next starts here.
   void NoteRecordStart();
-  bool ChunkScanDue();
-  // The scan of the rest of the open file in chunks; empty when no thread
-  // can be started for it, the file then read as before.
-  std::unique_ptr<ChunkScan> StartChunkScan(ChunkScan::Scan scan, bool keeps_little);
+  bool ChunksDueNow();
+  // The rest of the open file, from the reader on; empty when its size
+  // cannot be had.
+  std::optional<ChunkedFile> RestOfTheFile() const;
   std::uint64_t ReaderOffset() const;
   void RestartReaderAt(std::uint64_t offset);
 
-  // Takes the records of the chunks the scan hands back, in file order, as
-  // long as each chunk begins where the records taken so far end; the
-  // records between are read by read_next.
-  template <typename View, typename ReadNext, typename Found, typename TakeFound>
-  void TakeChunks(ChunkScan& scan, ReadNext& read_next, Found& found, TakeFound& take_found) {
-    std::uint64_t taken_to = ReaderOffset();
-    ChunkScan::Segment segment;
-    while (scan.Next(segment)) {
-      if (!segment.found_start) continue;
-      if (taken_to < segment.start) {
-        if (ReaderOffset() != taken_to) RestartReaderAt(taken_to);
-        while (ReaderOffset() < segment.start) {
-          if (ReaderAtEndOfData()) return;
-          read_next();
-        }
-        taken_to = ReaderOffset();
-      }
-      if (taken_to != segment.start) continue;  // it began inside a record
-      TakeSegment<View>(segment, found, take_found);
-      taken_to = segment.end;
+  // The read loop as a chunked search takes it.
+  template <typename ReadNextRecord, typename TakeFoundRecord>
+  struct LoopForChunks {
+    DataFiles& files;
+    ReadNextRecord& read_next;
+    TakeFoundRecord& take_found;
+    std::uint64_t Offset() const { return files.ReaderOffset(); }
+    void RestartAt(std::uint64_t offset) { files.RestartReaderAt(offset); }
+    bool AtEndOfData() { return files.ReaderAtEndOfData(); }
+    void ReadNext() { read_next(); }
+    template <typename Taking>
+    void Take(const Taking& take) {
+      take_found(take);
     }
-    if (ReaderOffset() != taken_to) RestartReaderAt(taken_to);
-  }
-
-  template <typename View, typename Found, typename TakeFound>
-  void TakeSegment(const ChunkScan::Segment& segment, Found& found, TakeFound& take_found) {
-    const std::uint64_t records_before = record_number_;
-    if constexpr (Found::kKeepsRows) {
-      take_found([&] { found.TakeRows(segment.kept); });
-    } else {
-      const char* const kept_end = segment.kept.data() + segment.kept.size();
-      for (const ChunkFindings::Found& each : segment.found) {
-        const char* next = segment.kept.data() + each.kept_at;
-        View record;
-        ReadRecordInPlace(next, kept_end, record);
-        record_start_ = each.offset;
-        record_number_ = records_before + each.number + 1;
-        take_found([&] { found.Found(record); });
-      }
+    template <typename Taking>
+    void TakeAt(std::uint64_t start, std::uint64_t number, const Taking& take) {
+      files.record_start_ = start;
+      files.record_number_ = number;
+      take_found(take);
     }
-    record_number_ = records_before + segment.records;
-  }
+    std::uint64_t& RecordsRead() { return files.record_number_; }
+  };
 
   std::filesystem::path folder_;
   std::function<void()> between_reads_;
