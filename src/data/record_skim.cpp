@@ -1,9 +1,11 @@
 #include "data/record_skim.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
 #include "base/byte_kernels.hpp"
 #include "data/line_format.hpp"
@@ -13,22 +15,21 @@
 #if defined(__SSE2__) && !defined(VERDANT_PORTABLE_KERNELS)
 #define VERDANT_SKIM_SSE2 1
 #include <emmintrin.h>
-#if defined(__PCLMUL__)
-#define VERDANT_SKIM_CLMUL 1
-#include <wmmintrin.h>
-#endif
 #endif
 
 // The steps of a skim are compiled into each of its entries below, with the
 // instructions that entry may use: none stays a call of its own.
 #define VERDANT_SKIM_STEP [[gnu::always_inline]] inline
 
-// On x86-64 the skim has a second entry for processors with the bit
-// instructions POPCNT, TZCNT and the VEX encodings of AVX2, chosen when it
-// starts; VERDANT_BASELINE_KERNELS leaves it out, so that the first entry's
-// tests run on every machine.
+// On x86-64 the skim has a second entry for processors with AVX2, PCLMUL,
+// POPCNT and BMI, chosen when it first runs: its blocks are classified 32
+// bytes a step and the quotes' parity taken by a carry-less product.
+// VERDANT_BASELINE_KERNELS leaves it out, so that the SSE2 entry's tests run
+// on every machine.
 #if defined(VERDANT_SKIM_SSE2) && defined(__x86_64__) && !defined(VERDANT_BASELINE_KERNELS)
-#define VERDANT_SKIM_BIT_INSTRUCTIONS 1
+#define VERDANT_SKIM_WIDE 1
+#define VERDANT_SKIM_WIDE_TARGET [[gnu::target("avx2,pclmul,popcnt,bmi,bmi2")]]
+#include <immintrin.h>
 #endif
 
 namespace verdant {
@@ -69,15 +70,8 @@ VERDANT_SKIM_STEP Bits Following(Bits bits, Bits& carry) {
 // Bit i set when an odd number of bits 0 to i are: inside a text, for the
 // bits of its quotes.
 VERDANT_SKIM_STEP Bits PrefixParity(Bits bits) {
-#if defined(VERDANT_SKIM_CLMUL)
-  // A carry-less product with all ones adds every lower bit into each bit.
-  const __m128i product =
-      _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
-  return static_cast<Bits>(_mm_cvtsi128_si64(product));
-#else
   for (int shift = 1; shift < kBlockBits; shift *= 2) bits ^= bits << shift;
   return bits;
-#endif
 }
 
 VERDANT_SKIM_STEP char FoldByte(char byte) {
@@ -246,35 +240,260 @@ struct BlockForm {
   Bits faults;          // bytes that break the usual form
 };
 
-VERDANT_SKIM_STEP BlockForm FormOf(const BlockBytes& bytes, Carries& carries) {
+// quote_parity is PrefixParity(bytes.quotes), which each entry takes in its
+// own way.
+VERDANT_SKIM_STEP BlockForm FormOf(const BlockBytes& bytes, Bits quote_parity, Carries& carries) {
   // Bits of opening quotes and of the texts after them.
-  const Bits inside = PrefixParity(bytes.quotes) ^ carries.inside;
+  const Bits inside = quote_parity ^ carries.inside;
   carries.inside = 0 - (inside >> (kBlockBits - 1));
-  const Bits opening = bytes.quotes & inside;
   const Bits closing = bytes.quotes & ~inside;
   const Bits outside = ~(inside | bytes.quotes);
   const Bits commas = bytes.commas & outside;
   const Bits line_feeds = bytes.line_feeds & outside;
   const Bits bare = outside & ~(commas | line_feeds);
-  const Bits field_starts = Following(commas | line_feeds, carries.separator);
+  const Bits separators = commas | line_feeds;
+  const Bits field_starts = Following(separators, carries.separator);
   const Bits after_closing = Following(closing, carries.closing);
   const Bits after_carriage_return = Following(bare & after_closing, carries.before_line_feed);
-  const Bits faults = (field_starts & ~(opening | bare)) | (after_closing & ~(commas | bare)) |
+  // After a separator, outside texts, a quote can only open one: a field
+  // start that is no opening quote and no bare byte is a separator.
+  const Bits faults = (field_starts & separators) | (after_closing & ~(commas | bare)) |
                       (after_carriage_return & ~line_feeds);
   return {commas, line_feeds, field_starts & bare, faults};
 }
 
 // ---------------------------------------------------------------------------
-// Records, from the bits of the blocks they lie in.
+// The wide entry's steps: 32 bytes at a time, and the quotes' parity by a
+// carry-less product with all ones, which adds every lower bit into each.
+
+#if defined(VERDANT_SKIM_WIDE)
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i LoadWide(const char* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline Bits WideBits(__m256i bytes, char byte) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte))));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i EveryWideLane(std::uint64_t word) {
+  return _mm256_set1_epi64x(static_cast<long long>(word));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i WideMatching(__m256i bytes, const FoldedByte& sought) {
+  return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, EveryWideLane(sought.case_bits)),
+                           EveryWideLane(sought.wanted));
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDE_TARGET inline BlockBytes WideBytesOf(const char* block, const Key& key) {
+  constexpr int kWideBytes = 32;
+  BlockBytes bits{};
+  for (int lane = 0; lane < kBlockBits; lane += kWideBytes) {
+    const __m256i bytes = LoadWide(block + lane);
+    bits.quotes |= WideBits(bytes, kQuote) << lane;
+    bits.commas |= WideBits(bytes, kFieldSeparator) << lane;
+    bits.line_feeds |= WideBits(bytes, kLineFeed) << lane;
+    if constexpr (kKey != KeyUse::kNone) {
+      __m256i starts = WideMatching(bytes, key.first);
+      if constexpr (kKey != KeyUse::kFirstByte) {
+        starts = _mm256_and_si256(starts, WideMatching(LoadWide(block + lane + 1), key.second));
+      }
+      bits.key_starts |= Bits{static_cast<std::uint32_t>(_mm256_movemask_epi8(starts))} << lane;
+    }
+  }
+  return bits;
+}
+
+VERDANT_SKIM_WIDE_TARGET inline Bits CarrylessParity(Bits bits) {
+  const __m128i product =
+      _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+  return static_cast<Bits>(_mm_cvtsi128_si64(product));
+}
+
+#endif
+
+// ---------------------------------------------------------------------------
+// The skim takes its bytes a batch of blocks at a time, in two passes: the
+// first finds in each block the bits above and notes where the line feeds,
+// the integer fields and the key's candidates stand, with no test that
+// depends on the bytes; the second takes the records one line feed after
+// another. So a search pays few branches the processor could not foresee.
+
+constexpr int kBatchBlocks = 16;
+constexpr std::size_t kBatchBytes = kBatchBlocks * kKernelBlockBytes;
+// The places of a block noted without a test; more take a loop.
+constexpr int kPlacesWithoutTest = 2;
+// Places are offsets within a batch, and comma counts are of the whole skim,
+// as 32 bits: a skim takes less than this many bytes and stops before more.
+constexpr std::size_t kMostSkimBytes = std::size_t{1} << 31;
+
+// Offsets in a batch of the bytes of one kind, in order.
+struct Places {
+  // Room for every byte, and for the places written past the last.
+  std::array<std::uint32_t, kBatchBytes + kPlacesWithoutTest> at;
+  std::uint32_t count = 0;
+
+  // Notes the set bits of a block whose first byte is at offset, after the
+  // count places noted before, and counts them in.
+  VERDANT_SKIM_STEP void Note(Bits bits, std::uint32_t offset, std::uint32_t& noted) {
+    const auto total = static_cast<std::uint32_t>(std::popcount(bits));
+    std::uint32_t* const next = at.data() + noted;
+    for (int place = 0; place < kPlacesWithoutTest; ++place) {
+      next[place] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    }
+    for (std::uint32_t place = kPlacesWithoutTest; place < total; ++place) {
+      next[place] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    }
+    noted += total;
+  }
+};
+
+// What the first pass finds in a batch.
+struct BatchIndex {
+  // Of each block: its commas outside texts, and the commas of the skim
+  // before it.
+  std::array<Bits, kBatchBlocks> commas;
+  std::array<std::uint32_t, kBatchBlocks> commas_before;
+  Places line_feeds;
+  Places integer_starts;
+  Places key_starts;
+  // The bytes from the batch's first before its first fault and before the
+  // skim's end.
+  std::uint32_t proved = 0;
+
+  // The commas of the skim before the byte at offset, which is proved.
+  VERDANT_SKIM_STEP std::uint32_t CommasBefore(std::uint32_t offset) const {
+    const std::uint32_t block = offset / kBlockBits;
+    const Bits before = commas[block] & ((Bits{1} << (offset % kBlockBits)) - 1);
+    return commas_before[block] + static_cast<std::uint32_t>(std::popcount(before));
+  }
+};
+
+// What the first pass carries from a batch to the next.
+struct IndexState {
+  Carries carries;
+  std::uint32_t commas = 0;  // outside texts, from the skim's start
+};
+
+// Where the first pass works: the batch, its blocks, and the skim's end.
+struct BatchPlace {
+  const char* batch;
+  int blocks;
+  const char* end;
+};
+
+// The first pass over a batch as it goes: kept apart from the index it
+// writes, so that it stays in registers from one block to the next.
+struct IndexCursor {
+  IndexState state;
+  std::uint32_t line_feeds = 0;
+  std::uint32_t integer_starts = 0;
+  std::uint32_t key_starts = 0;
+};
+
+// Notes what the block numbered number of the batch holds; false after the
+// first fault or at the skim's end, where the batch's index ends.
+template <KeyUse kKey>
+VERDANT_SKIM_STEP bool IndexBlock(const BatchPlace& place, int number, const BlockBytes& bytes,
+                                  Bits quote_parity, std::size_t key_size, IndexCursor& cursor,
+                                  BatchIndex& index) {
+  const char* const block = place.batch + number * kBlockBits;
+  const BlockForm form = FormOf(bytes, quote_parity, cursor.state.carries);
+  const std::ptrdiff_t before_end = place.end - block;
+  // Most blocks lie whole before end and hold no fault.
+  const Bits proved =
+      form.faults == 0 && before_end >= kBlockBits
+          ? kAllBits
+          : BitsBelow(std::min<std::ptrdiff_t>(std::countr_zero(form.faults), before_end));
+  const auto offset = static_cast<std::uint32_t>(number * kBlockBits);
+  const Bits commas = form.commas & proved;
+  index.commas[number] = commas;
+  index.commas_before[number] = cursor.state.commas;
+  cursor.state.commas += static_cast<std::uint32_t>(std::popcount(commas));
+  index.line_feeds.Note(form.line_feeds & proved, offset, cursor.line_feeds);
+  index.integer_starts.Note(form.integer_starts & proved, offset, cursor.integer_starts);
+  if constexpr (kKey != KeyUse::kNone) {
+    if (const Bits starts = bytes.key_starts & proved; starts != 0) {
+      // A key that would run past end stands in no record the skim takes.
+      const auto key_reach = before_end - static_cast<std::ptrdiff_t>(key_size - 1);
+      index.key_starts.Note(starts & BitsBelow(key_reach), offset, cursor.key_starts);
+    }
+  }
+  if (proved == kAllBits) return true;
+  index.proved = offset + static_cast<std::uint32_t>(std::countr_one(proved));
+  return false;
+}
+
+VERDANT_SKIM_STEP IndexCursor StartIndex(const BatchPlace& place, const IndexState& state,
+                                         BatchIndex& index) {
+  index.proved = static_cast<std::uint32_t>(place.blocks * kBlockBits);
+  return {state};
+}
+
+VERDANT_SKIM_STEP void EndIndex(const IndexCursor& cursor, IndexState& state, BatchIndex& index) {
+  state = cursor.state;
+  index.line_feeds.count = cursor.line_feeds;
+  index.integer_starts.count = cursor.integer_starts;
+  index.key_starts.count = cursor.key_starts;
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_STEP void IndexBatch(const BatchPlace& place, const Key& key, IndexState& state,
+                                  BatchIndex& index) {
+  IndexCursor cursor = StartIndex(place, state, index);
+  for (int number = 0; number < place.blocks; ++number) {
+    const BlockBytes bytes = BytesOf<kKey>(place.batch + number * kBlockBits, key);
+    if (!IndexBlock<kKey>(place, number, bytes, PrefixParity(bytes.quotes), key.text.size(), cursor,
+                          index)) {
+      break;
+    }
+  }
+  EndIndex(cursor, state, index);
+}
+
+#if defined(VERDANT_SKIM_WIDE)
+template <KeyUse kKey>
+VERDANT_SKIM_WIDE_TARGET void IndexBatchWide(const BatchPlace& place, const Key& key,
+                                             IndexState& state, BatchIndex& index) {
+  IndexCursor cursor = StartIndex(place, state, index);
+  for (int number = 0; number < place.blocks; ++number) {
+    const BlockBytes bytes = WideBytesOf<kKey>(place.batch + number * kBlockBits, key);
+    if (!IndexBlock<kKey>(place, number, bytes, CarrylessParity(bytes.quotes), key.text.size(),
+                          cursor, index)) {
+      break;
+    }
+  }
+  EndIndex(cursor, state, index);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The second pass: records, from the places of a batch.
 
 // What the forms make of a record in its usual form, and of the filter.
 struct RecordLayout {
   std::uint32_t commas;  // between its fields
   Bits integer_fields;   // bit i set when field i is an integer
   bool filters_integer;
+  // The range as its lowest value and how far the others lie above it, for
+  // a test without a branch.
   int lowest;
-  int highest;
+  std::uint32_t span;
 };
+
+// The range's values that an integer in its usual form takes; none when it
+// takes none.
+constexpr int kNoInt16 = INT16_MAX + 1;
+std::pair<int, std::uint32_t> Int16RangeOf(std::pair<int, int> range) {
+  const int lowest = std::max(range.first, static_cast<int>(INT16_MIN));
+  const int highest = std::min(range.second, static_cast<int>(INT16_MAX));
+  if (lowest > highest) return {kNoInt16, 0};
+  return {lowest, static_cast<std::uint32_t>(highest - lowest)};
+}
 
 std::optional<RecordLayout> LayoutOf(std::span<const FieldForm> forms, const SkimFilter& filter) {
   if (forms.empty() || forms.size() > kMostFields || forms.back() != FieldForm::kText) {
@@ -286,8 +505,7 @@ std::optional<RecordLayout> LayoutOf(std::span<const FieldForm> forms, const Ski
   }
   if (filter.integer_range && std::popcount(layout.integer_fields) == 1) {
     layout.filters_integer = true;
-    layout.lowest = filter.integer_range->first;
-    layout.highest = filter.integer_range->second;
+    std::tie(layout.lowest, layout.span) = Int16RangeOf(*filter.integer_range);
   }
   return layout;
 }
@@ -295,64 +513,71 @@ std::optional<RecordLayout> LayoutOf(std::span<const FieldForm> forms, const Ski
 // The record being skimmed, as far as its bytes have been looked at.
 struct OpenRecord {
   const char* start;
+  std::uint32_t commas_before;  // of the skim, before its start
   bool key_passes;
-  std::uint32_t commas = 0;
   Bits integer_fields = 0;
   bool integer_passes = true;
 };
 
-template <KeyUse kKey>
+template <KeyUse kKey, bool kWide>
 class Skim {
  public:
   VERDANT_SKIM_STEP Skim(const char* start, const char* cut, const char* end,
                          const RecordLayout& layout, std::string_view key, SkimCandidate candidate)
       : cut_(cut),
-        end_(end),
+        end_(end - start > static_cast<std::ptrdiff_t>(kMostSkimBytes) ? start + kMostSkimBytes
+                                                                       : end),
         layout_(layout),
         key_(KeyOf(key)),
         candidate_(candidate),
-        record_{start, kKey == KeyUse::kNone} {}
+        record_{start, 0, kKey == KeyUse::kNone} {}
 
   VERDANT_SKIM_STEP SkimResult Run() {
-    for (const char* block = record_.start; block < end_; block += kBlockBits) {
-      const BlockBytes bytes = BytesOf<kKey>(block, key_);
-      const BlockForm form = FormOf(bytes, carries_);
-      // The bytes before the first fault and before end.
-      const Bits proved =
-          BitsBelow(std::min<std::ptrdiff_t>(std::countr_zero(form.faults), end_ - block));
-      if (!TakeRecords(block, bytes, form, proved) || proved != kAllBits) break;
+    for (const char* batch = record_.start; batch < end_; batch += kBatchBytes) {
+      const auto blocks =
+          std::min<std::ptrdiff_t>(kBatchBlocks, (end_ - batch + kBlockBits - 1) / kBlockBits);
+      const BatchPlace place{batch, static_cast<int>(blocks), end_};
+#if defined(VERDANT_SKIM_WIDE)
+      if constexpr (kWide) {
+        IndexBatchWide<kKey>(place, key_, state_, index_);
+      } else {
+        IndexBatch<kKey>(place, key_, state_, index_);
+      }
+#else
+      IndexBatch<kKey>(place, key_, state_, index_);
+#endif
+      if (!TakeRecords(batch) || index_.proved < blocks * kBlockBits) break;
     }
     return {record_.start, records_};
   }
 
  private:
-  // Takes the records that end in the block's proved bytes, and what the
-  // rest of them tell of the one that goes on; false where the skim stops.
-  VERDANT_SKIM_STEP bool TakeRecords(const char* block, const BlockBytes& bytes,
-                                     const BlockForm& form, Bits proved) {
-    Bits ends = form.line_feeds & proved;
-    Bits taken = 0;  // the bits of records ended
-    while (true) {
-      const Bits through = ends != 0 ? ((ends & (0 - ends)) << 1) - 1 : proved;
-      const Bits part = through & ~taken;  // of the open record
-      if (!TakeIntegers(block, form.integer_starts & part, form.commas & part)) return false;
-      record_.commas += static_cast<std::uint32_t>(std::popcount(form.commas & part));
-      if constexpr (kKey != KeyUse::kNone) {
-        if (!record_.key_passes) record_.key_passes = HoldsKey(block, bytes.key_starts & part);
-      }
-      if (ends == 0) return true;
-      if (!EndRecord(block + std::countr_zero(ends))) return false;
+  // Takes the records whose line feeds the batch holds, and what the rest
+  // of it tells of the one that goes on; false where the skim stops.
+  VERDANT_SKIM_STEP bool TakeRecords(const char* batch) {
+    integers_taken_ = 0;
+    keys_taken_ = 0;
+    const Places& line_feeds = index_.line_feeds;
+    for (std::uint32_t number = 0; number < line_feeds.count; ++number) {
+      const std::uint32_t line_feed = line_feeds.at[number];
+      if (!TakeIntegersBefore(batch, line_feed)) return false;
+      if constexpr (kKey != KeyUse::kNone) TakeKeysBefore(batch, line_feed + 1);
+      if (!EndRecord(batch, line_feed)) return false;
       if (record_.start >= cut_ || record_.start >= end_) return false;
-      taken = through;
-      ends &= ends - 1;
     }
+    if (!TakeIntegersBefore(batch, index_.proved)) return false;
+    if constexpr (kKey != KeyUse::kNone) TakeKeysBefore(batch, index_.proved);
+    return true;
   }
 
-  VERDANT_SKIM_STEP bool TakeIntegers(const char* block, Bits starts, Bits commas) {
-    for (; starts != 0; starts &= starts - 1) {
-      const int at = std::countr_zero(starts);
-      const auto before = static_cast<std::uint32_t>(std::popcount(commas & BitsBelow(at)));
-      if (!TakeInteger(block + at, record_.commas + before)) return false;
+  // Takes the integer fields that begin before offset.
+  VERDANT_SKIM_STEP bool TakeIntegersBefore(const char* batch, std::uint32_t offset) {
+    const Places& starts = index_.integer_starts;
+    for (; integers_taken_ < starts.count && starts.at[integers_taken_] < offset;
+         ++integers_taken_) {
+      const std::uint32_t start = starts.at[integers_taken_];
+      const std::uint32_t field = index_.CommasBefore(start) - record_.commas_before;
+      if (!TakeInteger(batch + start, field)) return false;
     }
     return true;
   }
@@ -373,22 +598,16 @@ class Skim {
     if (value < INT16_MIN || value > INT16_MAX) return false;
     record_.integer_fields |= Bits{1} << field;
     if (layout_.filters_integer) {
-      record_.integer_passes = value >= layout_.lowest && value <= layout_.highest;
+      record_.integer_passes = static_cast<std::uint32_t>(value - layout_.lowest) <= layout_.span;
     }
     return true;
   }
 
-  // Whether the key stands at one of starts, within the bytes before end.
-  VERDANT_SKIM_STEP bool HoldsKey(const char* block, Bits starts) const {
-    if (starts == 0) return false;
-    starts &= BitsBelow(end_ - block - static_cast<std::ptrdiff_t>(key_.text.size() - 1));
-    if constexpr (kKey != KeyUse::kFirstTwoThenRest) {
-      return starts != 0;
-    } else {
-      for (; starts != 0; starts &= starts - 1) {
-        if (RestOfKeyAt(block + std::countr_zero(starts))) return true;
-      }
-      return false;
+  // Takes the key's candidates that begin before offset.
+  VERDANT_SKIM_STEP void TakeKeysBefore(const char* batch, std::uint32_t offset) {
+    const Places& starts = index_.key_starts;
+    for (; keys_taken_ < starts.count && starts.at[keys_taken_] < offset; ++keys_taken_) {
+      if (!record_.key_passes) record_.key_passes = RestOfKeyAt(batch + starts.at[keys_taken_]);
     }
   }
 
@@ -401,14 +620,16 @@ class Skim {
 
   // Ends the open record at its line feed: false when it is not in its
   // usual form after all.
-  VERDANT_SKIM_STEP bool EndRecord(const char* line_feed) {
-    if (record_.commas != layout_.commas || record_.integer_fields != layout_.integer_fields ||
-        line_feed[-1] != kCarriageReturn) {
+  VERDANT_SKIM_STEP bool EndRecord(const char* batch, std::uint32_t line_feed_offset) {
+    const char* const line_feed = batch + line_feed_offset;
+    const std::uint32_t commas_before = index_.CommasBefore(line_feed_offset);
+    if (commas_before - record_.commas_before != layout_.commas ||
+        record_.integer_fields != layout_.integer_fields || line_feed[-1] != kCarriageReturn) {
       return false;
     }
     if (record_.key_passes && record_.integer_passes) candidate_(record_.start, records_);
     ++records_;
-    record_ = OpenRecord{line_feed + 1, kKey == KeyUse::kNone};
+    record_ = OpenRecord{line_feed + 1, commas_before, kKey == KeyUse::kNone};
     return true;
   }
 
@@ -417,9 +638,12 @@ class Skim {
   const RecordLayout& layout_;
   const Key key_;
   const SkimCandidate candidate_;
-  Carries carries_;
   OpenRecord record_;
   std::uint32_t records_ = 0;
+  IndexState state_;
+  std::uint32_t integers_taken_ = 0;
+  std::uint32_t keys_taken_ = 0;
+  BatchIndex index_;
 };
 
 struct SkimArguments {
@@ -433,29 +657,30 @@ struct SkimArguments {
 
 template <KeyUse kKey>
 SkimResult SkimWithBaseline(const SkimArguments& a) {
-  return Skim<kKey>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
+  return Skim<kKey, false>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
 }
 
-#if defined(VERDANT_SKIM_BIT_INSTRUCTIONS)
+#if defined(VERDANT_SKIM_WIDE)
 template <KeyUse kKey>
-[[gnu::target("popcnt,bmi,bmi2,avx2")]] SkimResult SkimWithBitInstructions(const SkimArguments& a) {
-  return Skim<kKey>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
+VERDANT_SKIM_WIDE_TARGET SkimResult SkimWide(const SkimArguments& a) {
+  return Skim<kKey, true>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
 }
 
-bool HasBitInstructions() {
-  static const bool has = [] {
+bool ProcessorIsWide() {
+  static const bool wide = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
   }();
-  return has;
+  return wide;
 }
 #endif
 
 template <KeyUse kKey>
 SkimResult SkimWith(const SkimArguments& arguments) {
-#if defined(VERDANT_SKIM_BIT_INSTRUCTIONS)
-  if (HasBitInstructions()) return SkimWithBitInstructions<kKey>(arguments);
+#if defined(VERDANT_SKIM_WIDE)
+  if (ProcessorIsWide()) return SkimWide<kKey>(arguments);
 #endif
   return SkimWithBaseline<kKey>(arguments);
 }
