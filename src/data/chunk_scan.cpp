@@ -21,7 +21,7 @@ namespace {
 // Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
 constexpr std::size_t kPadding = kKernelBlockBytes;
-constexpr unsigned kLeastSpareSlots = 2;
+constexpr unsigned kSlotsForEachThread = 4;
 // With fewer workers than this the caller is a good part of the scanning,
 // and scans ahead as they do; with more it hands chunks back as soon as
 // they are scanned, which keeps them all busy.
@@ -53,7 +53,6 @@ class ChunkScan::Pool {
   // Each slot on cache lines of its own: a worker fills one while the
   // caller reads another.
   struct alignas(64) Slot {
-    std::unique_ptr<char[]> bytes;
     ChunkFindings findings;
     bool found_start = false;
     std::uint64_t start_offset = 0;  // where the chunk's first record starts in the file
@@ -73,7 +72,7 @@ class ChunkScan::Pool {
   };
   static constexpr std::uint64_t kNoChunk = UINT64_MAX;
 
-  void Work();
+  void Work(char* bytes);
   // A chunk for the caller to scan while it waits, if one is left with a
   // free slot: beside many workers only the one it is to take next, as a
   // scan of another would keep them waiting for it.
@@ -85,11 +84,11 @@ class ChunkScan::Pool {
   template <typename Done, typename Duration>
   static bool SleepUntil(Slot& slot, const Done& done, Duration most);
   void WaitUntilScanned(std::uint64_t chunk);
-  void ScanAndHandOver(std::uint64_t chunk);
+  void ScanAndHandOver(std::uint64_t chunk, char* bytes);
   void StopWorkers();
   std::size_t HeldMost() const;
-  void ScanChunk(std::uint64_t chunk, Slot& slot);
-  void ScanPieces(std::uint64_t chunk, Slot& slot);
+  void ScanChunk(std::uint64_t chunk, Slot& slot, char* bytes);
+  void ScanPieces(std::uint64_t chunk, Slot& slot, char* bytes);
   std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
   Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slot_count_]; }
 
@@ -112,6 +111,8 @@ class ChunkScan::Pool {
   std::atomic<bool> stopping_ = false;
   std::uint64_t given_back_ = 0;  // by the caller, who holds the next one
   bool holding_ = false;
+  // The bytes each thread that scans holds, the caller's last.
+  std::vector<std::unique_ptr<char[]>> buffers_;
   std::vector<std::thread> workers_;  // last: started once everything above is ready
 };
 
@@ -128,18 +129,20 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
   const unsigned workers = WorkersFor(tuning);
-  // A slot for each thread that scans, the caller included, and a few
-  // more: chunks are scanned out of order and handed back in order, and a
-  // thread that finishes one early rarely waits for a slot to take the next.
-  slot_count_ = workers + 1 + std::max(kLeastSpareSlots, (workers + 1) / 2);
+  // Chunks are scanned out of order and handed back in order: a thread
+  // that finishes one early rarely waits for a slot to take the next when
+  // there are a few for each thread that scans, the caller included. A slot
+  // holds only what was found; the bytes read are each thread's own.
+  slot_count_ = kSlotsForEachThread * (workers + 1);
   slots_ = std::make_unique<Slot[]>(slot_count_);
-  for (std::size_t i = 0; i < slot_count_; ++i) {
-    slots_[i].bytes = std::make_unique<char[]>(kBytesBefore + HeldMost() + kPadding);
-    slots_[i].free_for = i;
+  for (std::size_t i = 0; i < slot_count_; ++i) slots_[i].free_for = i;
+  for (unsigned i = 0; i <= workers; ++i) {
+    buffers_.push_back(std::make_unique<char[]>(kBytesBefore + HeldMost() + kPadding));
   }
   const MainThreadSignalsBlocked blocked;
   try {
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&ChunkScan::Pool::Work, this);
+    for (unsigned i = 0; i < workers; ++i)
+      workers_.emplace_back(&ChunkScan::Pool::Work, this, buffers_[i].get());
   } catch (...) {
     StopWorkers();
     throw;
@@ -190,13 +193,13 @@ bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done, Duration most) {
 }
 
 // A worker: claims chunks in turn, and scans each once its slot is free.
-void ChunkScan::Pool::Work() {
+void ChunkScan::Pool::Work(char* bytes) {
   while (!stopping_) {
     const std::uint64_t chunk = next_to_claim_.fetch_add(1);
     if (chunk >= chunk_count_) return;
     WaitForSlot(chunk);
     if (stopping_) return;
-    ScanAndHandOver(chunk);
+    ScanAndHandOver(chunk, bytes);
   }
 }
 
@@ -228,9 +231,9 @@ void ChunkScan::Pool::WaitUntilScanned(std::uint64_t chunk) {
   }
 }
 
-void ChunkScan::Pool::ScanAndHandOver(std::uint64_t chunk) {
+void ChunkScan::Pool::ScanAndHandOver(std::uint64_t chunk, char* bytes) {
   Slot& slot = SlotOf(chunk);
-  ScanChunk(chunk, slot);
+  ScanChunk(chunk, slot, bytes);
   slot.scanned = true;
   slot.WakeSleepers();
 }
@@ -241,17 +244,17 @@ std::size_t ChunkScan::Pool::HeldMost() const { return read_size_ + record_room_
 
 // What is kept of the records found is followed by padding too: a record
 // kept whole is read again where it lies.
-void ChunkScan::Pool::ScanChunk(std::uint64_t chunk, Slot& slot) {
-  ScanPieces(chunk, slot);
+void ChunkScan::Pool::ScanChunk(std::uint64_t chunk, Slot& slot, char* bytes) {
+  ScanPieces(chunk, slot, bytes);
   slot.kept_size = slot.findings.kept.size();
   slot.findings.kept.append(kPadding, '\0');
 }
 
-void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot) {
+void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot, char* buffer) {
   const std::uint64_t from = begin_ + chunk * chunk_size_;
   const std::uint64_t cut = std::min(from + chunk_size_, end_);
   const std::uint64_t to = std::min(cut + record_room_, end_);
-  char* const held = slot.bytes.get() + kBytesBefore;
+  char* const held = buffer + kBytesBefore;
   ChunkFindings& findings = slot.findings;
   findings.Clear();
   slot.found_start = false;
@@ -260,7 +263,7 @@ void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot) {
   const bool first = chunk == 0;
   const std::size_t before =
       first ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kBytesBefore, from));
-  std::fill(slot.bytes.get(), held, '\0');
+  std::fill(buffer, held, '\0');
   ReadChunk(from - before, from, held - before);
   std::uint64_t held_from = from;  // where held[0] lies in the file
   std::size_t count = 0;           // bytes held, a piece's leftover first
@@ -333,7 +336,7 @@ bool ChunkScan::Pool::Next(Segment& segment) {
   // it is one of the two scanning.
   while (!slot.scanned) {
     if (std::uint64_t chunk = 0; CallerClaims(chunk)) {
-      ScanAndHandOver(chunk);
+      ScanAndHandOver(chunk, buffers_.back().get());
     } else {
       WaitUntilScanned(given_back_);
     }
