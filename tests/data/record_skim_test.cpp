@@ -428,7 +428,8 @@ void ExpectRandomFilesSkimmed(std::string_view kinds, unsigned seed) {
     const PaddedBytes bytes(file, kPaddings[file_number % std::size(kPaddings)]);
     const std::size_t end = RandomPlace(random, file);
     const std::size_t cut = RandomPlace(random, file);
-    const SkimFilter filter{RandomKey(random, file), kRanges[Below(random, std::size(kRanges))]};
+    const std::string key = RandomKey(random, file);
+    const SkimFilter filter{key, kRanges[Below(random, std::size(kRanges))]};
     const std::string difference = DifferenceOver(bytes, 0, cut, end, kinds, filter);
     ASSERT_EQ(difference, "") << "file " << file_number << " cut " << cut << " end " << end
                               << " key \"" << filter.folded_key << "\"";
