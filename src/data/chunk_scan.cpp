@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -20,6 +22,11 @@ namespace {
 
 // Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
+// The system copies a file's bytes out of the page cache several times
+// faster when they land at the same place in a page of memory as they hold
+// in a page of the file: the bytes held always do, behind room for the
+// bytes before them.
+constexpr std::size_t kPageBytes = 4096;
 constexpr std::size_t kPadding = kKernelBlockBytes;
 constexpr unsigned kSlotsForEachThread = 4;
 // With fewer workers than this the caller is a good part of the scanning,
@@ -35,6 +42,18 @@ constexpr std::chrono::milliseconds kWaitingInterval{20};
 // chunk itself.
 unsigned WorkersFor(const ChunkScanTuning& tuning) {
   return std::min(std::max(CoresAvailable(), 1U) - 1, tuning.most_workers);
+}
+
+struct FreeBytes {
+  void operator()(char* bytes) const { std::free(bytes); }
+};
+using PageAlignedBuffer = std::unique_ptr<char, FreeBytes>;
+
+PageAlignedBuffer PageAlignedBytes(std::size_t size) {
+  const std::size_t pages = (size + kPageBytes - 1) / kPageBytes;
+  auto* const bytes = static_cast<char*>(std::aligned_alloc(kPageBytes, pages * kPageBytes));
+  if (bytes == nullptr) throw std::bad_alloc();
+  return PageAlignedBuffer(bytes);
 }
 
 }  // namespace
@@ -87,6 +106,7 @@ class ChunkScan::Pool {
   void ScanAndHandOver(std::uint64_t chunk, char* bytes);
   void StopWorkers();
   std::size_t HeldMost() const;
+  static char* HeldAt(char* buffer, std::uint64_t file_offset);
   void ScanChunk(std::uint64_t chunk, Slot& slot, char* bytes);
   void ScanPieces(std::uint64_t chunk, Slot& slot, char* bytes);
   std::size_t ReadChunk(std::uint64_t from, std::uint64_t to, char* into) const;
@@ -112,7 +132,7 @@ class ChunkScan::Pool {
   std::uint64_t given_back_ = 0;  // by the caller, who holds the next one
   bool holding_ = false;
   // The bytes each thread that scans holds, the caller's last.
-  std::vector<std::unique_ptr<char[]>> buffers_;
+  std::vector<PageAlignedBuffer> buffers_;
   std::vector<std::thread> workers_;  // last: started once everything above is ready
 };
 
@@ -137,7 +157,7 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
   slots_ = std::make_unique<Slot[]>(slot_count_);
   for (std::size_t i = 0; i < slot_count_; ++i) slots_[i].free_for = i;
   for (unsigned i = 0; i <= workers; ++i) {
-    buffers_.push_back(std::make_unique<char[]>(kBytesBefore + HeldMost() + kPadding));
+    buffers_.push_back(PageAlignedBytes(2 * kPageBytes + HeldMost() + kPadding));
   }
   const MainThreadSignalsBlocked blocked;
   try {
@@ -238,6 +258,12 @@ void ChunkScan::Pool::ScanAndHandOver(std::uint64_t chunk, char* bytes) {
   slot.WakeSleepers();
 }
 
+// Where in a buffer the bytes from that place in the file are held: at the
+// same place in a page, after at least a page for the bytes before them.
+char* ChunkScan::Pool::HeldAt(char* buffer, std::uint64_t file_offset) {
+  return buffer + kPageBytes + file_offset % kPageBytes;
+}
+
 // A record left unread at the end of the bytes held is read again at the
 // start of the next piece, read after it.
 std::size_t ChunkScan::Pool::HeldMost() const { return read_size_ + record_room_; }
@@ -254,7 +280,8 @@ void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot, char* buffer) 
   const std::uint64_t from = begin_ + chunk * chunk_size_;
   const std::uint64_t cut = std::min(from + chunk_size_, end_);
   const std::uint64_t to = std::min(cut + record_room_, end_);
-  char* const held = buffer + kBytesBefore;
+  std::uint64_t held_from = from;  // where held[0] lies in the file
+  char* held = HeldAt(buffer, held_from);
   ChunkFindings& findings = slot.findings;
   findings.Clear();
   slot.found_start = false;
@@ -263,10 +290,9 @@ void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot, char* buffer) 
   const bool first = chunk == 0;
   const std::size_t before =
       first ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(kBytesBefore, from));
-  std::fill(buffer, held, '\0');
+  std::fill(held - kBytesBefore, held, '\0');
   ReadChunk(from - before, from, held - before);
-  std::uint64_t held_from = from;  // where held[0] lies in the file
-  std::size_t count = 0;           // bytes held, a piece's leftover first
+  std::size_t count = 0;  // bytes held, a piece's leftover first
   for (bool at_record = first;; at_record = true) {
     // A read that fails or comes short (the file was cut) leaves fewer bytes
     // to scan; the reader that follows meets the failure itself.
@@ -302,8 +328,10 @@ void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot, char* buffer) 
     if (scanned.stop >= bytes.cut || all_held || scanned.stop == bytes.begin) return;
     if (findings.kept.size() >= kept_most_) return;
     count = static_cast<std::size_t>(bytes.end - scanned.stop);
-    std::memmove(held, scanned.stop, count);
     held_from = slot.end_offset;
+    char* const moved = HeldAt(buffer, held_from);
+    std::memmove(moved, scanned.stop, count);
+    held = moved;
   }
 }
 
