@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
+#include "base/page_buffer.hpp"
 #include "data/helper_threads.hpp"
 
 namespace verdant {
@@ -22,11 +23,7 @@ namespace {
 
 // Read before a chunk, for the scan to see whether a line ends just before it.
 constexpr std::size_t kBytesBefore = 2;
-// The system copies a file's bytes out of the page cache several times
-// faster when they land at the same place in a page of memory as they hold
-// in a page of the file: the bytes held always do, behind room for the
-// bytes before them.
-constexpr std::size_t kPageBytes = 4096;
+
 constexpr std::size_t kPadding = kKernelBlockBytes;
 constexpr unsigned kSlotsForEachThread = 4;
 // With fewer workers than this the caller is a good part of the scanning,
@@ -42,18 +39,6 @@ constexpr std::chrono::milliseconds kWaitingInterval{20};
 // chunk itself.
 unsigned WorkersFor(const ChunkScanTuning& tuning) {
   return std::min(std::max(CoresAvailable(), 1U) - 1, tuning.most_workers);
-}
-
-struct FreeBytes {
-  void operator()(char* bytes) const { std::free(bytes); }
-};
-using PageAlignedBuffer = std::unique_ptr<char, FreeBytes>;
-
-PageAlignedBuffer PageAlignedBytes(std::size_t size) {
-  const std::size_t pages = (size + kPageBytes - 1) / kPageBytes;
-  auto* const bytes = static_cast<char*>(std::aligned_alloc(kPageBytes, pages * kPageBytes));
-  if (bytes == nullptr) throw std::bad_alloc();
-  return PageAlignedBuffer(bytes);
 }
 
 }  // namespace
@@ -259,9 +244,10 @@ void ChunkScan::Pool::ScanAndHandOver(std::uint64_t chunk, char* bytes) {
 }
 
 // Where in a buffer the bytes from that place in the file are held: at the
-// same place in a page, after at least a page for the bytes before them.
+// same place in a page, where they are read fastest, after a page for the
+// bytes before them.
 char* ChunkScan::Pool::HeldAt(char* buffer, std::uint64_t file_offset) {
-  return buffer + kPageBytes + file_offset % kPageBytes;
+  return SamePlaceInPage(buffer + kPageBytes, file_offset);
 }
 
 // A record left unread at the end of the bytes held is read again at the

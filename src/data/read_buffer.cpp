@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/page_buffer.hpp"
 #include "data/end_of_file.hpp"
 #include "data/file_errors.hpp"
 
@@ -17,7 +18,7 @@ ReadBuffer::ReadBuffer(int fd, std::size_t buffer_size, std::function<void()> be
     : fd_(fd),
       between_reads_(std::move(between_reads)),
       buffer_size_(buffer_size),
-      buffer_(std::make_unique<char[]>(buffer_size + kWindowPadding)) {
+      buffer_(PageAlignedBytes(kPageBytes + buffer_size + kWindowPadding)) {
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -25,12 +26,13 @@ ReadBuffer::~ReadBuffer() = default;
 
 bool ReadBuffer::Refill(Window& window) {
   while (!source_exhausted_) {
-    const std::size_t count = ReadOwn(buffer_.get(), buffer_size_);
+    char* const start = SamePlaceInPage(buffer_.get(), window.end_offset);
+    const std::size_t count = ReadOwn(start, buffer_size_);
     if (count == 0) {
       source_exhausted_ = true;
       break;
     }
-    SetWindow(window, buffer_.get(), buffer_.get() + count);
+    SetWindow(window, start, start + count);
     if (window.next != window.end) return true;
   }
   return false;
@@ -40,10 +42,11 @@ bool ReadBuffer::RefillBehindUnread(Window& window) {
   if (source_exhausted_) return false;
   const auto unread = static_cast<std::size_t>(window.end - window.next);
   if (unread >= buffer_size_) return false;
-  std::memmove(buffer_.get(), window.next, unread);
-  const std::size_t count = ReadOwn(buffer_.get() + unread, buffer_size_ - unread);
+  char* const start = SamePlaceInPage(buffer_.get(), window.Offset());
+  std::memmove(start, window.next, unread);
+  const std::size_t count = ReadOwn(start + unread, buffer_size_ - unread);
   if (count == 0) source_exhausted_ = true;
-  SetWindow(window, buffer_.get(), buffer_.get() + unread + count);
+  SetWindow(window, start, start + unread + count);
   return count > 0;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/page_buffer.hpp"
 #include "data/byte_source.hpp"
 #include "data/line_reader.hpp"
 
@@ -33,7 +34,8 @@ class ReadBuffer : public ByteSource {
   ReadBuffer& operator=(const ReadBuffer&) = delete;
 
   bool Refill(Window& window) override;
-  // Moves the unread bytes to the front of the buffer, and reads behind them.
+  // Moves the unread bytes to the front of the buffer, at their place in a
+  // page, and reads behind them.
   bool RefillBehindUnread(Window& window) override;
   void RestartAt(Window& window, std::uint64_t offset) override;
 
@@ -48,7 +50,7 @@ class ReadBuffer : public ByteSource {
   int fd_ = -1;
   std::function<void()> between_reads_;
   std::size_t buffer_size_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  PageAlignedBuffer buffer_;  // the bytes of each read at their place in a page
   bool source_exhausted_ = false;
 };
 
