@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/chunk_records.hpp"
 #include "data/chunk_scan.hpp"
 #include "data/record_in_place.hpp"
 #include "data/record_skim.hpp"

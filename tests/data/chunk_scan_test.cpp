@@ -26,6 +26,7 @@
 
 #include "base/fatal.hpp"
 #include "base/search_key.hpp"
+#include "data/chunk_records.hpp"
 #include "data/data_files.hpp"
 #include "data/helper_threads.hpp"
 #include "data/read_buffer.hpp"
