@@ -21,11 +21,12 @@
 // instructions that entry may use: none stays a call of its own.
 #define VERDANT_SKIM_STEP [[gnu::always_inline]] inline
 
-// On x86-64 the skim has a second entry for processors with AVX2, PCLMUL,
-// POPCNT and BMI, chosen when it first runs: its blocks are classified 32
-// bytes a step and the quotes' parity taken by a carry-less product.
-// VERDANT_BASELINE_KERNELS leaves it out, so that the SSE2 entry's tests run
-// on every machine.
+// On x86-64 the skim has two more entries, chosen when it first runs: for
+// processors with AVX2, PCLMUL, POPCNT and BMI, whose blocks are classified
+// 32 bytes a step and the quotes' parity taken by a carry-less product; and
+// for those with AVX-512BW and a fast PEXT besides, which proves whole
+// blocks (see WidestSkim). VERDANT_BASELINE_KERNELS leaves both out, so that
+// the SSE2 entry's tests run on every machine.
 #if defined(VERDANT_SKIM_SSE2) && defined(__x86_64__) && !defined(VERDANT_BASELINE_KERNELS)
 #define VERDANT_SKIM_WIDE 1
 #define VERDANT_SKIM_WIDE_TARGET [[gnu::target("avx2,pclmul,popcnt,bmi,bmi2")]]
@@ -238,6 +239,9 @@ struct BlockForm {
   Bits line_feeds;      // outside texts: each ends a record
   Bits integer_starts;  // the fields that are no texts
   Bits faults;          // bytes that break the usual form
+  Bits field_starts;
+  Bits bare;
+  Bits carriage_returns;  // the bare bytes after closing quotes, each a record's CR
 };
 
 // quote_parity is PrefixParity(bytes.quotes), which each entry takes in its
@@ -259,7 +263,8 @@ VERDANT_SKIM_STEP BlockForm FormOf(const BlockBytes& bytes, Bits quote_parity, C
   // start that is no opening quote and no bare byte is a separator.
   const Bits faults = (field_starts & separators) | (after_closing & ~(commas | bare)) |
                       (after_carriage_return & ~line_feeds);
-  return {commas, line_feeds, field_starts & bare, faults};
+  return {commas,       line_feeds, field_starts & bare, faults,
+          field_starts, bare,       bare & after_closing};
 }
 
 // ---------------------------------------------------------------------------
@@ -523,14 +528,16 @@ template <KeyUse kKey, bool kWide>
 class Skim {
  public:
   VERDANT_SKIM_STEP Skim(const char* start, const char* cut, const char* end,
-                         const RecordLayout& layout, std::string_view key, SkimCandidate candidate)
+                         const RecordLayout& layout, std::string_view key, SkimCandidate candidate,
+                         std::uint32_t first_number)
       : cut_(cut),
         end_(end - start > static_cast<std::ptrdiff_t>(kMostSkimBytes) ? start + kMostSkimBytes
                                                                        : end),
         layout_(layout),
         key_(KeyOf(key)),
         candidate_(candidate),
-        record_{start, 0, kKey == KeyUse::kNone} {}
+        record_{start, 0, kKey == KeyUse::kNone},
+        records_(first_number) {}
 
   VERDANT_SKIM_STEP SkimResult Run() {
     for (const char* batch = record_.start; batch < end_; batch += kBatchBytes) {
@@ -639,7 +646,7 @@ class Skim {
   const Key key_;
   const SkimCandidate candidate_;
   OpenRecord record_;
-  std::uint32_t records_ = 0;
+  std::uint32_t records_;
   IndexState state_;
   std::uint32_t integers_taken_ = 0;
   std::uint32_t keys_taken_ = 0;
@@ -657,13 +664,13 @@ struct SkimArguments {
 
 template <KeyUse kKey>
 SkimResult SkimWithBaseline(const SkimArguments& a) {
-  return Skim<kKey, false>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
+  return Skim<kKey, false>(a.start, a.cut, a.end, a.layout, a.key, a.candidate, 0).Run();
 }
 
 #if defined(VERDANT_SKIM_WIDE)
 template <KeyUse kKey>
 VERDANT_SKIM_WIDE_TARGET SkimResult SkimWide(const SkimArguments& a) {
-  return Skim<kKey, true>(a.start, a.cut, a.end, a.layout, a.key, a.candidate).Run();
+  return Skim<kKey, true>(a.start, a.cut, a.end, a.layout, a.key, a.candidate, 0).Run();
 }
 
 bool ProcessorIsWide() {
@@ -677,10 +684,320 @@ bool ProcessorIsWide() {
 }
 #endif
 
-template <KeyUse kKey>
-SkimResult SkimWith(const SkimArguments& arguments) {
+// ---------------------------------------------------------------------------
+// The widest entry, for processors with AVX-512BW and a fast PEXT: each
+// block proved whole, its records included, with no step per record but for
+// those it reports. A 64-byte compare gives a block's bits at once; the
+// integers are proved from the bits of their digits and minuses; and the
+// records from the order of the separators and of the field starts, which
+// PEXT takes out of the block's bits: every n-th separator must be a line
+// feed, and the field starts that are integers must fall where the forms put
+// them, n being the forms' fields. A block it cannot prove so (a fault, an
+// integer of five bytes, whose value is to be looked at) is left to the two
+// passes above, from the start of the record open there to the first record
+// after the block, where it goes on unless they stopped; so are the bytes
+// near the end and the cut. An integer range is left to the two passes
+// whole: it asks for every record's value.
+
 #if defined(VERDANT_SKIM_WIDE)
+
+#define VERDANT_SKIM_WIDEST_TARGET \
+  [[gnu::target("avx512f,avx512bw,avx2,pclmul,popcnt,bmi,bmi2,lzcnt")]]
+
+// The bytes of a block as the widest entry takes them.
+struct WidestBlockBytes {
+  BlockBytes bytes;  // key_starts: the key's first byte and its last where they stand
+  Bits carriage_returns;
+  Bits digits;
+  Bits minuses;
+};
+
+// The key's first and last bytes, and how far the last lies from the first.
+struct WidestKey {
+  FoldedByte first;
+  FoldedByte last;
+  std::size_t last_offset;
+};
+
+// Keys longer than this are looked for by their first two bytes: the last
+// is read from a block's bytes and the padding after them.
+constexpr std::size_t kLongestKeyByEnds = kKernelBlockBytes;
+
+WidestKey WidestKeyOf(std::string_view text) {
+  if (text.empty()) return {};
+  const std::size_t last = text.size() - 1 <= kLongestKeyByEnds ? text.size() - 1 : 1;
+  return {FoldedByte(text[0]), FoldedByte(text[last]), last};
+}
+
+VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, char byte) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(byte));
+}
+
+VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, const FoldedByte& sought) {
+  const __m512i case_bits = _mm512_set1_epi64(static_cast<long long>(sought.case_bits));
+  return _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, case_bits),
+                                _mm512_set1_epi64(static_cast<long long>(sought.wanted)));
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* block,
+                                                                 const WidestKey& key) {
+  const __m512i bytes = _mm512_loadu_si512(block);
+  WidestBlockBytes bits{};
+  bits.bytes.quotes = BitsOfMatching(bytes, kQuote);
+  bits.bytes.commas = BitsOfMatching(bytes, kFieldSeparator);
+  bits.bytes.line_feeds = BitsOfMatching(bytes, kLineFeed);
+  bits.carriage_returns = BitsOfMatching(bytes, kCarriageReturn);
+  bits.minuses = BitsOfMatching(bytes, kMinus);
+  bits.digits =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+  if constexpr (kKey != KeyUse::kNone) {
+    bits.bytes.key_starts = BitsOfMatching(bytes, key.first);
+    if constexpr (kKey != KeyUse::kFirstByte) {
+      bits.bytes.key_starts &=
+          BitsOfMatching(_mm512_loadu_si512(block + key.last_offset), key.last);
+    }
+  }
+  return bits;
+}
+
+// Bit i set when bit i - shift of bits is, the bits below shift taken from
+// the top of the block before, which becomes this block's.
+VERDANT_SKIM_STEP Bits ShiftedIn(Bits bits, Bits before, int shift) {
+  return bits << shift | before >> (kBlockBits - shift);
+}
+
+// The order of a record kind's fields as bits of a word: bit j tells of the
+// j-th field start or separator from a record's start on, repeated.
+struct FieldOrder {
+  int fields;
+  Bits line_feeds;  // bit j: the j-th separator ends a record
+  Bits integers;    // bit j: the j-th field start is an integer's
+  // phase_after[i]: i modulo fields, for i up to fields - 1 + 64 + 1.
+  std::array<std::uint8_t, kMostFields + kBlockBits + 1> phase_after;
+
+  // Bits j set when the (phase + j)-th of the repeated order is.
+  VERDANT_SKIM_STEP Bits From(Bits order, int phase) const {
+    return order >> phase | order << (fields - phase);
+  }
+};
+
+// The widest entry notes the fields of a record as bits of one word.
+constexpr std::size_t kMostWidestFields = kMostFields - 1;
+
+FieldOrder FieldOrderOf(std::span<const FieldForm> forms) {
+  FieldOrder order{static_cast<int>(forms.size()), 0, 0, {}};
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < order.phase_after.size(); ++i) {
+    order.phase_after[i] = static_cast<std::uint8_t>(field);
+    if (i < kBlockBits) {
+      if (field == forms.size() - 1) order.line_feeds |= Bits{1} << i;
+      if (forms[field] == FieldForm::kInteger) order.integers |= Bits{1} << i;
+    }
+    field = field + 1 == forms.size() ? 0 : field + 1;
+  }
+  return order;
+}
+
+// What the widest entry carries from one block to the next, beside the
+// carries of the form: of the bytes before the block.
+struct WidestCarries {
+  Carries form;
+  Bits integer_bytes = 0;   // of the block before
+  Bits integer_pairs = 0;   // its integer bytes after integer bytes
+  Bits starting_minus = 0;  // bit 0: the byte before is an integer's minus
+  int separator_phase = 0;  // of the block's first separator, in the repeated order
+};
+
+// Whether the block is in the usual form, every record in it included, as
+// far as its bits tell; an integer of five bytes or more, whose value is not
+// looked at here, makes it fail too.
+VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool WidestBlockProved(const WidestBlockBytes& bits,
+                                                                    Bits quote_parity,
+                                                                    const FieldOrder& order,
+                                                                    WidestCarries& carries,
+                                                                    BlockForm& form) {
+  const bool field_starts_at_bit_0 = carries.form.separator != 0;
+  form = FormOf(bits.bytes, quote_parity, carries.form);
+  // An integer is an optional minus at its field's start, then digits up to
+  // the comma after them.
+  const Bits integer_bytes = form.bare & ~form.carriage_returns;
+  const Bits after_integer_bytes = ShiftedIn(integer_bytes, carries.integer_bytes, 1);
+  const Bits starting_minuses = bits.minuses & form.integer_starts;
+  const Bits integer_pairs = integer_bytes & after_integer_bytes;
+  const Bits integer_fours = integer_pairs & ShiftedIn(integer_pairs, carries.integer_pairs, 2);
+  const Bits integer_fives = integer_fours & ShiftedIn(integer_bytes, carries.integer_bytes, 4);
+  carries.integer_bytes = integer_bytes;
+  carries.integer_pairs = integer_pairs;
+  const Bits faults = form.faults | (form.carriage_returns & ~bits.carriage_returns) |
+                      (integer_bytes & ~(bits.digits | starting_minuses)) |
+                      (ShiftedIn(starting_minuses, carries.starting_minus, 1) & ~bits.digits) |
+                      (after_integer_bytes & ~(integer_bytes | form.commas)) | integer_fives;
+  carries.starting_minus = starting_minuses;
+  // The separators and the field starts in the repeated order.
+  const Bits separators = form.commas | form.line_feeds;
+  const int separator_count = std::popcount(separators);
+  const int phase = carries.separator_phase;
+  const int start_phase = field_starts_at_bit_0 ? phase : order.phase_after[phase + 1];
+  const Bits line_feed_order = _pext_u64(form.line_feeds, separators);
+  const Bits integer_order = _pext_u64(form.integer_starts, form.field_starts);
+  const Bits order_faults =
+      ((line_feed_order ^ order.From(order.line_feeds, phase)) & BitsBelow(separator_count)) |
+      ((integer_order ^ order.From(order.integers, start_phase)) &
+       BitsBelow(std::popcount(form.field_starts)));
+  carries.separator_phase = order.phase_after[phase + separator_count];
+  return (faults | order_faults) == 0;
+}
+
+// What the widest entry knows as it goes from block to block.
+struct WidestProgress {
+  WidestCarries carries;
+  const char* record_start;  // of the record open
+  std::uint32_t records;
+  bool open_holds_key = false;  // the record open holds the key, as far as it goes
+};
+
+// How far ahead of the block looked at its bytes are asked for: the
+// dependencies from block to block keep the processor from asking for them
+// early enough by itself.
+constexpr std::ptrdiff_t kPrefetchAhead = 1024;
+
+template <KeyUse kKey>
+class WidestSkim {
+ public:
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP WidestSkim(const SkimArguments& arguments,
+                                                          const FieldOrder& order)
+      : arguments_(arguments), order_(order), key_(WidestKeyOf(arguments.key)) {}
+
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult Run() const {
+    const char* const reach = std::min(arguments_.cut, arguments_.end);
+    WidestProgress progress{{}, arguments_.start, 0};
+    for (const char* block = arguments_.start; reach - block >= kBlockBits; block += kBlockBits) {
+      __builtin_prefetch(block + kPrefetchAhead);
+      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, key_);
+      BlockForm form;
+      if (WidestBlockProved(bits, CarrylessParity(bits.bytes.quotes), order_, progress.carries,
+                            form)) {
+        TakeRecords(block, bits.bytes.key_starts, form.line_feeds, progress);
+        continue;
+      }
+      // The block's records, from the one open where it begins, as the two
+      // passes take them; on from the first record after it, unless they
+      // stop before.
+      const char* const after_block = block + kBlockBits;
+      const SkimResult taken = TwoPasses(progress, after_block);
+      if (taken.stop < after_block) return taken;
+      progress = {{}, taken.stop, taken.records};
+      block = taken.stop - kBlockBits;
+    }
+    return TwoPasses(progress, arguments_.cut);
+  }
+
+ private:
+  // The records from the one open, as the two passes take them, up to the
+  // first that begins at or after cut.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult TwoPasses(const WidestProgress& progress,
+                                                                    const char* cut) const {
+    if (progress.record_start >= cut) return {progress.record_start, progress.records};
+    return Skim<kKey, true>(progress.record_start, cut, arguments_.end, arguments_.layout,
+                            arguments_.key, arguments_.candidate, progress.records)
+        .Run();
+  }
+
+  // Counts the records that end in the block, all proved, and reports those
+  // that may pass the filter.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP void TakeRecords(const char* block, Bits key_starts,
+                                                                Bits line_feeds,
+                                                                WidestProgress& progress) const {
+    Bits reported = 0;  // the line feeds of the records reported
+    if constexpr (kKey == KeyUse::kNone) {
+      reported = line_feeds;
+    } else {
+      bool holds_key_after = false;  // the record open after the block's last line feed
+      if (key_starts != 0) {
+        reported = LineFeedsAfterKeys(block, key_starts, line_feeds, holds_key_after);
+      }
+      if (progress.open_holds_key) reported |= line_feeds & (0 - line_feeds);
+      progress.open_holds_key = (line_feeds == 0 && progress.open_holds_key) || holds_key_after;
+    }
+    for (; reported != 0; reported &= reported - 1) {
+      const Bits before = line_feeds & BitsBelow(std::countr_zero(reported));
+      const char* const start =
+          before == 0 ? progress.record_start : block + (kBlockBits - std::countl_zero(before));
+      arguments_.candidate(start,
+                           progress.records + static_cast<std::uint32_t>(std::popcount(before)));
+    }
+    if (line_feeds == 0) return;
+    progress.records += static_cast<std::uint32_t>(std::popcount(line_feeds));
+    progress.record_start = block + (kBlockBits - std::countl_zero(line_feeds));
+  }
+
+  // The line feeds of the records in which the key stands at one of
+  // key_starts; whether it stands in the record that goes on past the block.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeys(
+      const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
+    // A key that would run past end stands in no record the skim takes.
+    key_starts &=
+        BitsBelow(arguments_.end - block - static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
+    Bits found = 0;
+    for (; key_starts != 0; key_starts &= key_starts - 1) {
+      const int at = std::countr_zero(key_starts);
+      if (!KeyStandsAt(block + at)) continue;
+      const Bits after = line_feeds & ~BitsBelow(at);
+      if (after == 0) {
+        holds_key_after = true;
+      } else {
+        found |= after & (0 - after);
+      }
+    }
+    return found;
+  }
+
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool KeyStandsAt(const char* key_start) const {
+    const std::string_view key = arguments_.key;
+    for (std::size_t at = 1; at < key.size(); ++at) {
+      if (FoldByte(key_start[at]) != FoldByte(key[at])) return false;
+    }
+    return true;
+  }
+
+  const SkimArguments arguments_;
+  const FieldOrder& order_;
+  const WidestKey key_;
+};
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDEST_TARGET SkimResult SkimWidest(const SkimArguments& arguments,
+                                                 const FieldOrder& order) {
+  return WidestSkim<kKey>(arguments, order).Run();
+}
+
+bool ProcessorIsWidest() {
+  static const bool widest = [] {
+    __builtin_cpu_init();
+    // The first Zen cores take PEXT in microcode, hundreds of times slower.
+    const bool slow_pext = __builtin_cpu_is("znver1") || __builtin_cpu_is("znver2");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && !slow_pext;
+  }();
+  return widest;
+}
+
+#endif
+
+template <KeyUse kKey>
+SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldForm> forms) {
+#if defined(VERDANT_SKIM_WIDE)
+  // An integer range asks for every record's value: the two passes read them.
+  if (!arguments.layout.filters_integer && forms.size() <= kMostWidestFields &&
+      ProcessorIsWidest()) {
+    return SkimWidest<kKey>(arguments, FieldOrderOf(forms));
+  }
   if (ProcessorIsWide()) return SkimWide<kKey>(arguments);
+#else
+  static_cast<void>(forms);
 #endif
   return SkimWithBaseline<kKey>(arguments);
 }
@@ -695,15 +1012,15 @@ SkimResult SkimRecords(const char* start, const char* cut, const char* end,
   const SkimArguments arguments{start, cut, end, *layout, filter.folded_key, candidate};
   switch (KeyUseOf(filter.folded_key)) {
     case KeyUse::kNone:
-      return SkimWith<KeyUse::kNone>(arguments);
+      return SkimWith<KeyUse::kNone>(arguments, forms);
     case KeyUse::kFirstByte:
-      return SkimWith<KeyUse::kFirstByte>(arguments);
+      return SkimWith<KeyUse::kFirstByte>(arguments, forms);
     case KeyUse::kFirstTwoBytes:
-      return SkimWith<KeyUse::kFirstTwoBytes>(arguments);
+      return SkimWith<KeyUse::kFirstTwoBytes>(arguments, forms);
     case KeyUse::kFirstTwoThenRest:
       break;
   }
-  return SkimWith<KeyUse::kFirstTwoThenRest>(arguments);
+  return SkimWith<KeyUse::kFirstTwoThenRest>(arguments, forms);
 }
 
 }  // namespace verdant

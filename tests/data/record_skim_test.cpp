@@ -113,6 +113,23 @@ void AddBlockBoundaryCases(std::vector<SkimCase>& cases) {
   }
 }
 
+// Integers of five digits and more across bytes 63 and 64 of a block.
+void AddIntegerAcrossBlocksCases(std::vector<SkimCase>& cases) {
+  const std::size_t before_height = std::string_view("\"\",").size();
+  for (const std::string_view height : {"99999", "123456", "12345", "-1234", "-0"}) {
+    for (std::size_t at = 59; at <= 64; ++at) {
+      const std::string first(at - before_height, 'x');
+      cases.push_back({.name = "Height" + std::string(height.substr(0, 1) == "-" ? "Minus" : "") +
+                               std::string(height.substr(height.front() == '-' ? 1 : 0)) + "At" +
+                               std::to_string(at),
+                       .kinds = kSortRecordKinds,
+                       .bytes = SortLine(first, height, "Tulip") + UsualLines(4),
+                       .plain_records = height.size() > 5 || height == "99999" ? 0u : 5u,
+                       .key = "tulip"});
+    }
+  }
+}
+
 void AddIntegerCases(std::vector<SkimCase>& cases) {
   struct Height {
     std::string_view name;
@@ -144,29 +161,51 @@ void AddIntegerCases(std::vector<SkimCase>& cases) {
   for (const Height& height : heights) {
     cases.push_back({.name = "Height" + std::string(height.name),
                      .kinds = kSortRecordKinds,
-                     .bytes = kUsualLine + SortLine("Sun", height.text, "Tulip") + kUsualLine,
-                     .plain_records = height.read ? 3u : 1u,
+                     .bytes = UsualLines(4) + SortLine("Sun", height.text, "Tulip") + UsualLines(4),
+                     .plain_records = height.read ? 9u : 4u,
                      .key = "tulip",
                      .range = IntegerRange{0, 0}});
   }
 }
 
+void AddRestartCases(std::vector<SkimCase>& cases) {
+  // A five-digit Height is left to the record reads and the block kernel
+  // goes on after its record, again and again.
+  std::string lines;
+  for (int run = 0; run < 4; ++run) lines += UsualLines(5) + SortLine("Sun", "32767", "Tulip");
+  cases.push_back({.name = "FiveDigitHeightsAmongMany",
+                   .kinds = kSortRecordKinds,
+                   .bytes = lines + UsualLines(5),
+                   .plain_records = 29,
+                   .key = "tulip",
+                   .range = IntegerRange{32767, 32767}});
+  cases.push_back({.name = "FiveDigitHeightsThenAFault",
+                   .kinds = kSortRecordKinds,
+                   .bytes = lines + "\"Sun\",1,,\"a\",\"b\"\r\n" + UsualLines(5),
+                   .plain_records = 24,
+                   .key = "tulip"});
+}
+
 void AddFormCases(std::vector<SkimCase>& cases) {
-  const auto after_usual = [&](std::string name, std::string odd_line, std::size_t read = 1) {
+  // Four usual lines on either side put the odd one in a block whole
+  // before the end, where the block kernel alone proves it.
+  const auto after_usual = [&](std::string name, std::string odd_line, std::size_t read = 4) {
     cases.push_back({.name = std::move(name),
                      .kinds = kSortRecordKinds,
-                     .bytes = kUsualLine + odd_line + kUsualLine,
+                     .bytes = UsualLines(4) + odd_line + UsualLines(4),
                      .plain_records = read,
                      .key = "sun",
                      .range = IntegerRange{12, 12}});
   };
-  after_usual("UsualLines", kUsualLine, 3);
-  after_usual("EmptyTexts", "\"\",0,\"\",\"\",\"\"\r\n", 3);
-  after_usual("CommaCrLfInTexts", "\"a,b\",7,\"c\rd\",\"e\nf\",\"g\r\nh\"\r\n", 3);
+  after_usual("UsualLines", kUsualLine, 9);
+  after_usual("EmptyTexts", "\"\",0,\"\",\"\",\"\"\r\n", 9);
+  after_usual("CommaCrLfInTexts", "\"a,b\",7,\"c\rd\",\"e\nf\",\"g\r\nh\"\r\n", 9);
   after_usual("QuoteInText", "\"S\"un\",12,\"Tulip\",\"Border\",\"BULB\"\r\n");
   after_usual("DoubledQuote", "\"S\"\"un\",12,\"Tulip\",\"Border\",\"BULB\"\r\n");
   after_usual("NoCommaAfterText", "\"Sun\"12,\"Tulip\",\"Border\",\"BULB\"\r\n");
   after_usual("NoCommaAfterInteger", "\"Sun\",12\"Tulip\",\"Border\",\"BULB\"\r\n");
+  after_usual("TextAfterInteger", "\"Sun\",12\"x\",\"Tulip\",\"Border\",\"BULB\"\r\n");
+  after_usual("CarriageReturnAfterInteger", "\"Sun\",12\r,\"Tulip\",\"Border\",\"BULB\"\r\n");
   after_usual("FieldTooMany", "\"Sun\",12,\"Tulip\",\"Border\",\"BULB\",\"X\"\r\n");
   after_usual("FieldTooFew", "\"Sun\",12,\"Tulip\",\"BULB\"\r\n");
   after_usual("TextForInteger", "\"Sun\",\"12\",\"Tulip\",\"Border\",\"BULB\"\r\n");
@@ -247,6 +286,8 @@ void AddKeyCases(std::vector<SkimCase>& cases) {
         SortLine("\xe9", "1", "a") + SortLine("\xc9", "1", "a") + kUsualLine, "\xc9");
   lines("KeyBracketNotFolded", SortLine("{`", "1", "a") + SortLine("[@", "1", "a") + kUsualLine,
         "[@");
+  lines("KeyBracketNotFoldedInTheMiddle",
+        SortLine("ab{c", "1", "a") + SortLine("ab[c", "1", "a") + kUsualLine, "AB[C");
   lines("KeyBracketNotFoldedAfterTwoBytes",
         SortLine("ab{}", "1", "a") + SortLine("ab[]", "1", "a") + kUsualLine, "AB[]");
   lines("KeyOfOneByte", kUsualLine + SortLine("Sun", "3", "Ziz") + kUsualLine, "z");
@@ -291,7 +332,9 @@ std::vector<SkimCase> HandCases() {
   std::vector<SkimCase> cases;
   AddBlockBoundaryCases(cases);
   AddIntegerCases(cases);
+  AddIntegerAcrossBlocksCases(cases);
   AddFormCases(cases);
+  AddRestartCases(cases);
   AddCutAndEndCases(cases);
   AddKeyCases(cases);
   AddCulturalCases(cases);
@@ -342,6 +385,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkimHandMade, ::testing::ValuesIn(HandCases()),
 constexpr std::string_view kTextBytes =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -/.,\xe9\xc9\x80\xff";
 constexpr std::string_view kRareTextBytes = ",\r\n";
+// And now and then one at or past those edges, or no integer at all.
+constexpr std::string_view kOddIntegers[] = {"32768", "-32769", "123456", "-",  "",   "--1",
+                                             "1-",    "99999",  "-1234",  "+1", " 1", "-32768"};
 constexpr std::string_view kIntegers[] = {"0",   "-0", "00000", "7",      "42",    "-42",
                                           "999", "-9", "32767", "-32768", "12345", "-1234"};
 // What a mutation puts in: the bytes that mean something to a record.
@@ -374,7 +420,8 @@ std::string RandomFile(Random& random, std::string_view kinds, std::size_t recor
     for (std::size_t field = 0; field < kinds.size(); ++field) {
       if (field > 0) file += ',';
       if (kinds[field] == 'I') {
-        file += kIntegers[Below(random, std::size(kIntegers))];
+        file += Below(random, 12) == 0 ? kOddIntegers[Below(random, std::size(kOddIntegers))]
+                                       : kIntegers[Below(random, std::size(kIntegers))];
       } else {
         file += '"' + RandomText(random) + '"';
       }
@@ -422,7 +469,7 @@ constexpr int kRandomFiles = 3000;
 void ExpectRandomFilesSkimmed(std::string_view kinds, unsigned seed) {
   Random random(seed);
   for (int file_number = 0; file_number < kRandomFiles; ++file_number) {
-    std::string file = RandomFile(random, kinds, 1 + Below(random, 12));
+    std::string file = RandomFile(random, kinds, 1 + Below(random, 24));
     const std::size_t mutations = Below(random, 4);
     for (std::size_t i = 0; i < mutations; ++i) Mutate(random, file);
     const PaddedBytes bytes(file, kPaddings[file_number % std::size(kPaddings)]);
