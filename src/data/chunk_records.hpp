@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,9 @@ namespace verdant {
 inline constexpr SkimFilter kNoRecordPasses{.folded_key = std::string_view("\0", 1),
                                             .integer_range = std::nullopt};
 
-// How many bytes of records a chunk scan skims at a time: it looks between
-// skims whether it has kept enough.
-inline constexpr std::size_t kSkimStep = std::size_t{16} * 1024;
+// How many bytes of records a chunk scan that keeps little skims at a time:
+// it looks between skims whether it has kept enough.
+inline constexpr std::size_t kSkimStep = std::size_t{8} * 1024;
 
 // A chunk scan's work on the bytes of a chunk held: reads their records in
 // their usual forms, from their start, or from where a record seems to
@@ -53,8 +54,9 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
   const char* next = start;
   while (next < cut && findings.kept.size() < bytes.kept_most) {
     const std::uint32_t skimmed_from = findings.records;
+    const bool keeps_little = bytes.kept_most != std::numeric_limits<std::size_t>::max();
     const char* const skim_cut =
-        static_cast<std::size_t>(cut - next) > kSkimStep ? next + kSkimStep : cut;
+        keeps_little && static_cast<std::size_t>(cut - next) > kSkimStep ? next + kSkimStep : cut;
     const SkimResult skimmed = SkimRecords(next, skim_cut, end, InPlaceFields<View>::kForms, filter,
                                            [&](const char* candidate, std::uint32_t number) {
                                              const char* candidate_end = candidate;

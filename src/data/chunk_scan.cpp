@@ -35,10 +35,14 @@ constexpr unsigned kFewWorkers = 4;
 constexpr std::chrono::milliseconds kWaitingInterval{20};
 
 // The workers beside the caller: one for each core but the caller's, as
-// many as the tuning allows; none on one core, where the caller scans every
-// chunk itself.
-unsigned WorkersFor(const ChunkScanTuning& tuning) {
-  return std::min(std::max(CoresAvailable(), 1U) - 1, tuning.most_workers);
+// many as the tuning allows, and one for each stretch of the bytes to scan
+// the tuning gives one, or part of one; none on one core, where the caller
+// scans every chunk itself.
+unsigned WorkersFor(const ChunkScanTuning& tuning, std::uint64_t bytes) {
+  const std::uint64_t stretch = std::max<std::uint64_t>(tuning.bytes_for_each_worker, 1);
+  const std::uint64_t for_the_bytes = (bytes + stretch - 1) / stretch;
+  const unsigned most = std::min(std::max(CoresAvailable(), 1U) - 1, tuning.most_workers);
+  return static_cast<unsigned>(std::min<std::uint64_t>(most, for_the_bytes));
 }
 
 }  // namespace
@@ -133,7 +137,7 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
-  const unsigned workers = WorkersFor(tuning);
+  const unsigned workers = WorkersFor(tuning, end_ - begin_);
   // Chunks are scanned out of order and handed back in order: a thread
   // that finishes one early rarely waits for a slot to take the next when
   // there are a few for each thread that scans, the caller included. A slot

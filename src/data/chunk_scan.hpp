@@ -35,6 +35,10 @@ struct ChunkScanTuning {
   // At most this many workers beside the caller, who scans chunks too, and
   // never more than the cores the program may run on besides its own.
   unsigned most_workers = 64;
+  // A worker for each this many bytes of the file to scan, or part of them:
+  // each one costs its buffer, a stack and a start, worth it only for bytes
+  // that keep it busy for a while.
+  std::uint64_t bytes_for_each_worker = std::uint64_t{32} << 20;
 };
 
 // The bytes of a chunk a worker holds at once, each readable, with padding

@@ -42,7 +42,7 @@ inline bool ChunksDue(std::uint64_t offset, std::size_t buffer_size) {
 template <typename View, typename Visit>
 struct VisitEach {
   static constexpr bool kKeepsRows = false;
-  static constexpr std::size_t kKeptMost = std::size_t{16} * 1024;
+  static constexpr std::size_t kKeptMost = std::size_t{8} * 1024;
   Visit& visit;
   static void Keep(const View& /*record*/, std::string_view bytes, std::string& kept) {
     kept.append(bytes);

@@ -176,7 +176,8 @@ ReadTuning Tiny(std::size_t chunk_size, std::size_t record_room, std::size_t buf
           .chunk_scan = {.chunk_size = chunk_size,
                          .read_size = read_size,
                          .record_room = record_room,
-                         .most_workers = most_workers}};
+                         .most_workers = most_workers,
+                         .bytes_for_each_worker = 1}};
 }
 
 // The tuning with a buffer no smaller than the kind's lead-in needs: 12

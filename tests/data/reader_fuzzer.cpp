@@ -153,7 +153,8 @@ void CheckChunkedReadingAgrees(const ScratchFolder& folder, const ChunkedCase& c
                           .chunk_scan = {.chunk_size = chosen.chunk_size,
                                          .read_size = chosen.read_size,
                                          .record_room = chosen.record_room,
-                                         .most_workers = chosen.most_workers}};
+                                         .most_workers = chosen.most_workers,
+                                         .bytes_for_each_worker = 1}};
   std::string file = testing::LeadIn<View>(tuning.buffer_size);
   do {
     file += body;
