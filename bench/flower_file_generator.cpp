@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/line_writer.hpp"
-#include "data/records.hpp"
+#include "files/line_writer.hpp"
+#include "format/records.hpp"
 
 namespace verdant::bench {
 namespace {

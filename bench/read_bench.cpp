@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "data/data_files.hpp"
-#include "data/line_reader.hpp"
+#include "files/data_files.hpp"
 #include "flower_file_generator.hpp"
+#include "format/line_reader.hpp"
 
 namespace {
 

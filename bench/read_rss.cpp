@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

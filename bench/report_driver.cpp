@@ -26,7 +26,7 @@
 #include "console/console.hpp"
 #include "console/screen.hpp"
 #include "cultural/cultural_search.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "search/text_search.hpp"
 #include "support/scripted_terminal.hpp"
 

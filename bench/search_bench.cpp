@@ -14,9 +14,9 @@
 
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "data/data_files.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
 #include "flower_file_generator.hpp"
+#include "format/records.hpp"
 #include "search/text_search.hpp"
 #include "support/scripted_terminal.hpp"
 

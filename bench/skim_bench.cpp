@@ -21,10 +21,10 @@
 #include <utility>
 
 #include "base/byte_kernels.hpp"
-#include "data/in_place_reader.hpp"
-#include "data/record_skim.hpp"
-#include "data/records.hpp"
 #include "flower_file_generator.hpp"
+#include "format/in_place_reader.hpp"
+#include "format/records.hpp"
+#include "scan/record_skim.hpp"
 
 namespace {
 

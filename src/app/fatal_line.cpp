@@ -1,7 +1,7 @@
 #include "app/fatal_line.hpp"
 
 #include "app/command_line.hpp"
-#include "data/file_errors.hpp"
+#include "files/file_errors.hpp"
 
 namespace verdant {
 

@@ -2,8 +2,8 @@
 
 #include "cultural/cultural_search.hpp"
 #include "cultural/flower_listing.hpp"
-#include "data/data_files.hpp"
 #include "entry/add_flower_loop.hpp"
+#include "files/data_files.hpp"
 #include "search/height_search.hpp"
 #include "search/text_search.hpp"
 

@@ -25,7 +25,7 @@
 #include "console/console.hpp"
 #include "console/screen.hpp"
 #include "console/tty_terminal.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/menu.hpp"
 #include "app/screens.hpp"
 #include "base/fatal.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 
 namespace verdant {
 namespace {

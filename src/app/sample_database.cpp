@@ -14,7 +14,7 @@
 
 #include "app/command_line.hpp"
 #include "base/exit_status.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 namespace {

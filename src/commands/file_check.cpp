@@ -18,7 +18,7 @@
 #include "commands/file_mend.hpp"
 #include "commands/file_survey.hpp"
 #include "commands/stop_signals.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 namespace {

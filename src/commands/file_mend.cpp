@@ -14,11 +14,11 @@
 
 #include "base/descriptor.hpp"
 #include "commands/stop_signals.hpp"
-#include "data/file_errors.hpp"
-#include "data/file_lock.hpp"
-#include "data/line_format.hpp"
-#include "data/record_shape.hpp"
-#include "data/records.hpp"
+#include "files/file_errors.hpp"
+#include "files/file_lock.hpp"
+#include "format/line_format.hpp"
+#include "format/record_shape.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 namespace {

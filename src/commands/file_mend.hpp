@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "commands/file_survey.hpp"
-#include "data/line_reader.hpp"
+#include "format/line_reader.hpp"
 
 namespace verdant {
 

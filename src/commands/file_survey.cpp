@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/descriptor.hpp"
-#include "data/data_files.hpp"
-#include "data/line_format.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/line_format.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 namespace {

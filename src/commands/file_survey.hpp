@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/fatal.hpp"
-#include "data/record_shape.hpp"
+#include "format/record_shape.hpp"
 
 namespace verdant {
 

@@ -15,7 +15,7 @@
 #include "commands/named.hpp"
 #include "console/key_decoder.hpp"
 #include "console/prompt_parse.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 
 namespace verdant {
 namespace {

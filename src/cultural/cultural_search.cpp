@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "query/queries.hpp"
 #include "screen_parts/list_page.hpp"
 #include "screen_parts/placed_text.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 

@@ -1,6 +1,6 @@
 #include "cultural/flower_listing.hpp"
 
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "query/queries.hpp"
 #include "screen_parts/list_page.hpp"
 #include "screen_parts/search_window.hpp"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "data/data_files.hpp"
 #include "entry/cultural_form.hpp"
 #include "entry/form.hpp"
 #include "entry/sort_form.hpp"
+#include "files/data_files.hpp"
 
 namespace verdant {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 

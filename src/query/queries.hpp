@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "base/search_key.hpp"
-#include "data/data_files.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant {
 namespace {

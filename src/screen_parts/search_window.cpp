@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/glyphs.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "screen_parts/box.hpp"
 
 namespace verdant {

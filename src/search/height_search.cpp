@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/number_format.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "query/queries.hpp"
 #include "screen_parts/search_window.hpp"
 #include "search/number_field.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 #include "screen_parts/list_page.hpp"
 
 namespace verdant {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "query/queries.hpp"
 #include "screen_parts/search_window.hpp"
 #include "search/selection_list.hpp"

@@ -11,7 +11,7 @@
 
 #include "commands/check_fixtures.hpp"
 #include "commands/file_survey.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 #include "support/temp_folder.hpp"
 
 namespace verdant {

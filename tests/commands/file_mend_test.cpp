@@ -19,8 +19,8 @@
 #include "commands/check_fixtures.hpp"
 #include "commands/file_check.hpp"
 #include "commands/mend_property.hpp"
-#include "data/data_files.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/records.hpp"
 #include "support/record_copies.hpp"
 #include "support/temp_folder.hpp"
 

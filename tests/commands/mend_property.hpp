@@ -24,9 +24,9 @@
 #include "commands/file_mend.hpp"
 #include "commands/file_survey.hpp"
 #include "commands/stop_signals.hpp"
-#include "data/data_files.hpp"
-#include "data/line_format.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/line_format.hpp"
+#include "format/records.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace verdant::testing {

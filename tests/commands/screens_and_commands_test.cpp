@@ -16,7 +16,7 @@
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "console/screen.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/temp_folder.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "commands/mend_property.hpp"
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.hpp"
+#include "format/records.hpp"
 #include "hostile_program.hpp"
 #include "support/ansi_screen.hpp"
 #include "support/fixture_lines.hpp"

@@ -19,7 +19,7 @@
 #include "console/console.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "support/console_fixture.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/temp_folder.hpp"

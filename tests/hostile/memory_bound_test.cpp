@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.hpp"
+#include "format/records.hpp"
 #include "memory_probe.hpp"
 #include "support/console_fixture.hpp"
 #include "support/fixture_lines.hpp"

@@ -20,7 +20,7 @@
 #include "app/main_loop.hpp"
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 

@@ -14,8 +14,8 @@
 
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "data/data_files.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/records.hpp"
 #include "search/text_search.hpp"
 #include "support/record_copies.hpp"
 #include "support/screen_text.hpp"

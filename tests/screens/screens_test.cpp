@@ -11,7 +11,7 @@
 
 #include "app/main_loop.hpp"
 #include "console/keys.hpp"
-#include "data/data_files.hpp"
+#include "files/data_files.hpp"
 #include "support/screen_picture.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/temp_folder.hpp"

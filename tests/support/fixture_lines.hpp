@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/records.hpp"
+#include "format/records.hpp"
 
 namespace verdant::testing {
 

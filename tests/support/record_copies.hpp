@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "data/data_files.hpp"
-#include "data/records.hpp"
+#include "files/data_files.hpp"
+#include "format/records.hpp"
 
 namespace verdant::testing {
 

@@ -1,0 +1,128 @@
+#include "files/line_writer.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "files/file_errors.hpp"
+#include "files/file_lock.hpp"
+#include "format/line_format.hpp"
+
+namespace verdant {
+namespace {
+
+using line_format::kEndOfDataMark;
+using line_format::kFieldSeparator;
+using line_format::kLineEnd;
+using line_format::kQuote;
+
+// How far back from the end a byte 26 still marks the append position.
+constexpr off_t kEndMarkSearchLength = 128;
+
+void AppendText(std::string& line, std::string_view text) {
+  line.push_back(kQuote);
+  for (const char c : text) {
+    if (c == kEndOfDataMark) continue;
+    line.push_back(c == kQuote ? kQuoteStandIn : c);
+  }
+  line.push_back(kQuote);
+}
+
+void AppendInteger(std::string& line, std::int16_t value) {
+  std::array<char, 8> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  line.append(digits.data(), result.ptr);
+}
+
+off_t FileSize(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) ReportFileError(errno);
+  return status.st_size;
+}
+
+// Reads exactly length bytes at offset; a file that shrank meanwhile reads
+// short, and what was read is what counts.
+std::size_t ReadAt(int fd, char* into, std::size_t length, off_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t count = ::pread(fd, into + done, length - done, offset + done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      ReportFileError(errno);
+    }
+    if (count == 0) break;
+    done += count;
+  }
+  return done;
+}
+
+void TruncateOrReport(int fd, off_t length) {
+  while (::ftruncate(fd, length) != 0) {
+    if (errno != EINTR) ReportFileError(errno);
+  }
+}
+
+// Writes the line at position; on failure the file is cut back to position
+// so that no part of the line stays behind.
+void WriteWholeLine(int fd, std::string_view line, off_t position) {
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t count = ::pwrite(fd, line.data() + done, line.size() - done, position + done);
+    if (count > 0) {
+      done += count;
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    // A regular file that takes no byte at all has no room left.
+    const int error_number = count < 0 ? errno : ENOSPC;
+    (void)::ftruncate(fd, position);
+    ReportFileError(error_number);
+  }
+}
+
+}  // namespace
+
+std::string FormRecordLine(std::span<const LineField> fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line.push_back(kFieldSeparator);
+    if (const auto* text = std::get_if<std::string_view>(&fields[i])) {
+      AppendText(line, *text);
+    } else {
+      AppendInteger(line, std::get<std::int16_t>(fields[i]));
+    }
+  }
+  line.append(kLineEnd);
+  return line;
+}
+
+off_t FindAppendPosition(int fd) {
+  const off_t size = FileSize(fd);
+  const off_t tail_start = size - std::min(size, kEndMarkSearchLength);
+  std::array<char, kEndMarkSearchLength> tail{};
+  const std::size_t tail_length =
+      ReadAt(fd, tail.data(), static_cast<std::size_t>(size - tail_start), tail_start);
+  if (const auto* mark = std::memchr(tail.data(), kEndOfDataMark, tail_length)) {
+    return tail_start + (static_cast<const char*>(mark) - tail.data());
+  }
+  return tail_start + static_cast<off_t>(tail_length);
+}
+
+bool WriteRecordLine(int fd, std::span<const LineField> fields,
+                     const std::function<bool()>& still_named, const LockWait& wait) {
+  const std::string line = FormRecordLine(fields);
+  const ExclusiveLock lock(fd, wait);
+  if (lock.Error() != 0) ReportFileError(lock.Error());
+  if (!still_named()) return false;
+  const off_t position = FindAppendPosition(fd);
+  if (position < FileSize(fd)) TruncateOrReport(fd, position);
+  WriteWholeLine(fd, line, position);
+  return true;
+}
+
+}  // namespace verdant

@@ -1,0 +1,49 @@
+// The line writer of the data files: one record per line, texts in double
+// quotes, integers bare (a minus before a negative one), commas between, CR
+// LF at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "files/file_lock.hpp"
+
+namespace verdant {
+
+// One field of a line to write: a text or a 16-bit signed integer.
+using LineField = std::variant<std::string_view, std::int16_t>;
+
+// What a double quote inside a text is written as: the line format has no
+// escape for it, and a quote would end the field early when read back.
+inline constexpr char kQuoteStandIn = '\'';
+
+// The written line of the fields, CR LF included. A double quote in a text
+// becomes kQuoteStandIn and a byte 26 is left out, so the line reads back as
+// the same number of fields and hides nothing after it.
+std::string FormRecordLine(std::span<const LineField> fields);
+
+// Where the next line goes: the first byte 26 within the file's last 128
+// bytes (the whole file if shorter), else the physical end.
+off_t FindAppendPosition(int fd);
+
+// Appends the fields' line at the append position, found under an exclusive
+// lock at the moment of writing, so that two programs appending to the same
+// file never overwrite each other's lines. The bytes after that position,
+// hidden behind a byte 26, are cut off first. The line is in the file when
+// this returns; if it cannot be written whole, the file is cut back to where
+// the line started and the program ends with the message for the failure.
+// still_named is asked once the lock is held: a file whose name now belongs
+// to another (one renamed over it while this waited) is not written, and
+// false returned, for the caller to write to the file under the name. While
+// another program holds the lock, wait is called, and may throw to end the
+// append with nothing written.
+bool WriteRecordLine(int fd, std::span<const LineField> fields,
+                     const std::function<bool()>& still_named, const LockWait& wait);
+
+}  // namespace verdant

@@ -1,0 +1,76 @@
+// A chunk scan's work on the bytes of a chunk it holds: the records skimmed,
+// and those that may match read in full, up to the first record in another
+// form, which is left to the read loop's reader.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "base/byte_kernels.hpp"
+#include "format/line_format.hpp"
+#include "format/record_in_place.hpp"
+#include "scan/chunk_scan.hpp"
+#include "scan/record_skim.hpp"
+
+namespace verdant {
+
+// A filter no record passes, for a scan that wants only the records' forms
+// proved: the bytes skimmed hold no NUL.
+inline constexpr SkimFilter kNoRecordPasses{.folded_key = std::string_view("\0", 1),
+                                            .integer_range = std::nullopt};
+
+// How many bytes of records a chunk scan that keeps little skims at a time:
+// it looks between skims whether it has kept enough.
+inline constexpr std::size_t kSkimStep = std::size_t{8} * 1024;
+
+// A chunk scan's work on the bytes of a chunk held: reads their records in
+// their usual forms, from their start, or from where a record seems to
+// begin, up to the first record in another form, and hands each that
+// matches takes to keep, with its bytes, to keep what is wanted of it. The
+// records are skimmed, and only those that may pass the filter are read in
+// full, where the filter holds for every record that matches takes; a
+// record the skim cannot prove is read in full too. A NUL or a byte 26 and
+// whatever follows is left to the general reads, which alone read them.
+template <typename View, typename Matches, typename Keep>
+ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
+                              const Matches& matches, const Keep& keep, ChunkFindings& findings) {
+  const char* const end = FindEitherByte(bytes.begin, bytes.end, line_format::kEndOfDataMark, '\0');
+  const char* const cut = std::min(bytes.cut, end);
+  const char* const start =
+      bytes.begins_at_record ? bytes.begin : FindLikelyRecordStart(bytes.begin, cut);
+  if (start == cut && !bytes.begins_at_record) return {};
+  View record;
+  const auto take = [&](const char* record_start, const char* record_end, std::uint32_t number) {
+    if (!matches(static_cast<const View&>(record))) return;
+    findings.found.push_back({bytes.offset + static_cast<std::uint64_t>(record_start - bytes.begin),
+                              number, static_cast<std::uint32_t>(findings.kept.size())});
+    keep(static_cast<const View&>(record), std::string_view(record_start, record_end),
+         findings.kept);
+  };
+  const char* next = start;
+  while (next < cut && findings.kept.size() < bytes.kept_most) {
+    const std::uint32_t skimmed_from = findings.records;
+    const bool keeps_little = bytes.kept_most != std::numeric_limits<std::size_t>::max();
+    const char* const skim_cut =
+        keeps_little && static_cast<std::size_t>(cut - next) > kSkimStep ? next + kSkimStep : cut;
+    const SkimResult skimmed = SkimRecords(next, skim_cut, end, InPlaceFields<View>::kForms, filter,
+                                           [&](const char* candidate, std::uint32_t number) {
+                                             const char* candidate_end = candidate;
+                                             ReadRecordInPlace(candidate_end, end, record);
+                                             take(candidate, candidate_end, skimmed_from + number);
+                                           });
+    findings.records += skimmed.records;
+    next = skimmed.stop;
+    if (next >= skim_cut) continue;
+    const char* const record_start = next;
+    if (ReadRecordInPlace(next, end, record) != InPlaceResult::kRead) break;
+    take(record_start, next, findings.records++);
+  }
+  return {start, next};
+}
+
+}  // namespace verdant

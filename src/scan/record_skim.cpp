@@ -1,0 +1,1026 @@
+#include "scan/record_skim.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <tuple>
+
+#include "base/byte_kernels.hpp"
+#include "format/line_format.hpp"
+
+// VERDANT_PORTABLE_KERNELS builds the word-at-a-time steps on a processor
+// with SSE2 too, so that their tests run on every machine.
+#if defined(__SSE2__) && !defined(VERDANT_PORTABLE_KERNELS)
+#define VERDANT_SKIM_SSE2 1
+#include <emmintrin.h>
+#endif
+
+// The steps of a skim are compiled into each of its entries below, with the
+// instructions that entry may use: none stays a call of its own.
+#define VERDANT_SKIM_STEP [[gnu::always_inline]] inline
+
+// On x86-64 the skim has two more entries, chosen when it first runs: for
+// processors with AVX2, PCLMUL, POPCNT and BMI, whose blocks are classified
+// 32 bytes a step and the quotes' parity taken by a carry-less product; and
+// for those with AVX-512BW and a fast PEXT besides, which proves whole
+// blocks (see WidestSkim). VERDANT_BASELINE_KERNELS leaves both out, so that
+// the SSE2 entry's tests run on every machine.
+#if defined(VERDANT_SKIM_SSE2) && defined(__x86_64__) && !defined(VERDANT_BASELINE_KERNELS)
+#define VERDANT_SKIM_WIDE 1
+#define VERDANT_SKIM_WIDE_TARGET [[gnu::target("avx2,pclmul,popcnt,bmi,bmi2")]]
+#include <immintrin.h>
+#endif
+
+namespace verdant {
+namespace {
+
+using line_format::kCarriageReturn;
+using line_format::kFieldSeparator;
+using line_format::kLineFeed;
+using line_format::kQuote;
+
+// Bit i of a block's bits tells of the block's byte i.
+using Bits = std::uint64_t;
+constexpr int kBlockBits = static_cast<int>(kKernelBlockBytes);
+static_assert(kBlockBits == 64, "a block's bits are one 64-bit word");
+constexpr Bits kAllBits = ~Bits{0};
+
+constexpr char kMinus = '-';
+// As ReadPlainInteger: a longer number is not in the usual form.
+constexpr int kMostDigits = 5;
+// A record's integer fields are noted as bits of one word.
+constexpr std::size_t kMostFields = 64;
+
+// The bits of the first count bytes, count from 0 up (beyond 64: all).
+VERDANT_SKIM_STEP Bits BitsBelow(std::ptrdiff_t count) {
+  if (count <= 0) return 0;
+  if (count >= kBlockBits) return kAllBits;
+  return (Bits{1} << count) - 1;
+}
+
+// Bit i set when bit i - 1 of bits is; bit 0 is the carry, the top bit of
+// the block before, which becomes this block's top bit for the next.
+VERDANT_SKIM_STEP Bits Following(Bits bits, Bits& carry) {
+  const Bits following = bits << 1 | carry;
+  carry = bits >> (kBlockBits - 1);
+  return following;
+}
+
+// Bit i set when an odd number of bits 0 to i are: inside a text, for the
+// bits of its quotes.
+VERDANT_SKIM_STEP Bits PrefixParity(Bits bits) {
+  for (int shift = 1; shift < kBlockBits; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+
+VERDANT_SKIM_STEP char FoldByte(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  const bool lower_letter = static_cast<unsigned char>(code - 'a') < 26;
+  return static_cast<char>(code - (lower_letter ? 'a' - 'A' : 0));
+}
+
+// ---------------------------------------------------------------------------
+// A block's bytes as bits, sixteen bytes a step with SSE2 and eight to a
+// 64-bit word elsewhere.
+
+#if defined(VERDANT_SKIM_SSE2)
+
+using Lanes = __m128i;  // a lane that matches is all ones
+constexpr int kLaneBytes = 16;
+
+VERDANT_SKIM_STEP Lanes LoadLanes(const char* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+VERDANT_SKIM_STEP Lanes EveryLane(std::uint64_t word) {
+  return _mm_set1_epi64x(static_cast<long long>(word));
+}
+
+VERDANT_SKIM_STEP Lanes Matching(Lanes bytes, char byte) {
+  return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte));
+}
+
+VERDANT_SKIM_STEP Lanes Matching(Lanes bytes, const FoldedByte& sought) {
+  return _mm_cmpeq_epi8(_mm_or_si128(bytes, EveryLane(sought.case_bits)), EveryLane(sought.wanted));
+}
+
+VERDANT_SKIM_STEP Lanes Both(Lanes matches, Lanes more_matches) {
+  return _mm_and_si128(matches, more_matches);
+}
+
+VERDANT_SKIM_STEP Bits BitsOf(Lanes matches) {
+  return static_cast<unsigned>(_mm_movemask_epi8(matches));
+}
+
+#else
+
+using Word = std::uint64_t;
+using Lanes = Word;  // the high bit of a lane's byte is set when it matches
+constexpr int kLaneBytes = 8;
+constexpr Word kEveryByte = 0x0101010101010101ULL;
+constexpr Word kHighBits = 0x8080808080808080ULL;
+constexpr Word kLowBits = ~kHighBits;
+
+// The 8 bytes from bytes, the first in memory lowest, on either byte order.
+VERDANT_SKIM_STEP Lanes LoadLanes(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The high bit of every byte of word that is zero, and of no other: the
+// low seven bits of a byte carry into its high bit unless all are zero.
+VERDANT_SKIM_STEP Word ZeroBytes(Word word) {
+  return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
+}
+
+VERDANT_SKIM_STEP Lanes Matching(Lanes bytes, char byte) {
+  return ZeroBytes(bytes ^ kEveryByte * static_cast<unsigned char>(byte));
+}
+
+VERDANT_SKIM_STEP Lanes Matching(Lanes bytes, const FoldedByte& sought) {
+  return ZeroBytes((bytes | sought.case_bits) ^ sought.wanted);
+}
+
+VERDANT_SKIM_STEP Lanes Both(Lanes matches, Lanes more_matches) { return matches & more_matches; }
+
+// The product puts byte i's high bit at bit 56 + i, and no two terms meet.
+VERDANT_SKIM_STEP Bits BitsOf(Lanes matches) {
+  return ((matches >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+#endif
+
+// How much of the key a block's bits mark, by its size: its first byte, its
+// first two, or its first two to be followed by the rest, looked at where
+// they stand.
+enum class KeyUse { kNone, kFirstByte, kFirstTwoBytes, kFirstTwoThenRest };
+
+KeyUse KeyUseOf(std::string_view key) {
+  if (key.empty()) return KeyUse::kNone;
+  if (key.size() == 1) return KeyUse::kFirstByte;
+  if (key.size() == 2) return KeyUse::kFirstTwoBytes;
+  return KeyUse::kFirstTwoThenRest;
+}
+
+struct Key {
+  std::string_view text;
+  FoldedByte first;
+  FoldedByte second;
+};
+
+VERDANT_SKIM_STEP Key KeyOf(std::string_view text) {
+  Key key{text, {}, {}};
+  if (!text.empty()) key.first = FoldedByte(text[0]);
+  if (text.size() > 1) key.second = FoldedByte(text[1]);
+  return key;
+}
+
+struct BlockBytes {
+  Bits quotes;
+  Bits commas;
+  Bits line_feeds;
+  Bits key_starts;  // where the key's first byte, and its second after it, stand
+};
+
+// Reads the 64 bytes from block, and the byte after them for a key of two
+// bytes or more.
+template <KeyUse kKey>
+VERDANT_SKIM_STEP BlockBytes BytesOf(const char* block, const Key& key) {
+  BlockBytes bits{};
+  for (int lane = 0; lane < kBlockBits; lane += kLaneBytes) {
+    const Lanes bytes = LoadLanes(block + lane);
+    bits.quotes |= BitsOf(Matching(bytes, kQuote)) << lane;
+    bits.commas |= BitsOf(Matching(bytes, kFieldSeparator)) << lane;
+    bits.line_feeds |= BitsOf(Matching(bytes, kLineFeed)) << lane;
+    if constexpr (kKey != KeyUse::kNone) {
+      Lanes starts = Matching(bytes, key.first);
+      if constexpr (kKey != KeyUse::kFirstByte) {
+        starts = Both(starts, Matching(LoadLanes(block + lane + 1), key.second));
+      }
+      bits.key_starts |= BitsOf(starts) << lane;
+    }
+  }
+  return bits;
+}
+
+// ---------------------------------------------------------------------------
+// The usual form, tested for all the bytes of a block at once.
+//
+// Outside texts a record in its usual form holds only the commas between
+// its fields, its integers and its CR LF. So a byte outside texts that is no
+// comma and no line feed, a bare byte, is an integer's or the CR; then:
+// - every field begins after a comma or a line feed, as an opening quote or
+//   a bare byte;
+// - every closing quote is followed by a comma or by a bare byte, the CR,
+//   which the line feed must follow;
+// - every run of bare bytes at a field's start is read as an integer, by
+//   itself: a minus, digits and the comma after them, which ends the run.
+// Nothing else is left that a record could hold: the bare bytes after a
+// closing quote lead to the record's line feed, whose byte before is looked
+// at once a record, and those at a field's start are read; a quote after a
+// bare byte fails either reading. What is left per record is to count its
+// commas and to place its integer fields.
+
+// What the skim carries from one block to the next: of the last byte before
+// it, as bit 0 of the block's bits.
+struct Carries {
+  Bits inside = 0;            // all ones when a text runs on into the block
+  Bits separator = 1;         // a field starts at bit 0: the first record starts the skim
+  Bits closing = 0;           // the byte before is a closing quote
+  Bits before_line_feed = 0;  // the byte before is a record's CR
+};
+
+struct BlockForm {
+  Bits commas;          // outside texts
+  Bits line_feeds;      // outside texts: each ends a record
+  Bits integer_starts;  // the fields that are no texts
+  Bits faults;          // bytes that break the usual form
+  Bits field_starts;
+  Bits bare;
+  Bits carriage_returns;  // the bare bytes after closing quotes, each a record's CR
+};
+
+// quote_parity is PrefixParity(bytes.quotes), which each entry takes in its
+// own way.
+VERDANT_SKIM_STEP BlockForm FormOf(const BlockBytes& bytes, Bits quote_parity, Carries& carries) {
+  // Bits of opening quotes and of the texts after them.
+  const Bits inside = quote_parity ^ carries.inside;
+  carries.inside = 0 - (inside >> (kBlockBits - 1));
+  const Bits closing = bytes.quotes & ~inside;
+  const Bits outside = ~(inside | bytes.quotes);
+  const Bits commas = bytes.commas & outside;
+  const Bits line_feeds = bytes.line_feeds & outside;
+  const Bits bare = outside & ~(commas | line_feeds);
+  const Bits separators = commas | line_feeds;
+  const Bits field_starts = Following(separators, carries.separator);
+  const Bits after_closing = Following(closing, carries.closing);
+  const Bits after_carriage_return = Following(bare & after_closing, carries.before_line_feed);
+  // After a separator, outside texts, a quote can only open one: a field
+  // start that is no opening quote and no bare byte is a separator.
+  const Bits faults = (field_starts & separators) | (after_closing & ~(commas | bare)) |
+                      (after_carriage_return & ~line_feeds);
+  return {commas,       line_feeds, field_starts & bare, faults,
+          field_starts, bare,       bare & after_closing};
+}
+
+// ---------------------------------------------------------------------------
+// The wide entry's steps: 32 bytes at a time, and the quotes' parity by a
+// carry-less product with all ones, which adds every lower bit into each.
+
+#if defined(VERDANT_SKIM_WIDE)
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i LoadWide(const char* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline Bits WideBits(__m256i bytes, char byte) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte))));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i EveryWideLane(std::uint64_t word) {
+  return _mm256_set1_epi64x(static_cast<long long>(word));
+}
+
+VERDANT_SKIM_WIDE_TARGET inline __m256i WideMatching(__m256i bytes, const FoldedByte& sought) {
+  return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, EveryWideLane(sought.case_bits)),
+                           EveryWideLane(sought.wanted));
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDE_TARGET inline BlockBytes WideBytesOf(const char* block, const Key& key) {
+  constexpr int kWideBytes = 32;
+  BlockBytes bits{};
+  for (int lane = 0; lane < kBlockBits; lane += kWideBytes) {
+    const __m256i bytes = LoadWide(block + lane);
+    bits.quotes |= WideBits(bytes, kQuote) << lane;
+    bits.commas |= WideBits(bytes, kFieldSeparator) << lane;
+    bits.line_feeds |= WideBits(bytes, kLineFeed) << lane;
+    if constexpr (kKey != KeyUse::kNone) {
+      __m256i starts = WideMatching(bytes, key.first);
+      if constexpr (kKey != KeyUse::kFirstByte) {
+        starts = _mm256_and_si256(starts, WideMatching(LoadWide(block + lane + 1), key.second));
+      }
+      bits.key_starts |= Bits{static_cast<std::uint32_t>(_mm256_movemask_epi8(starts))} << lane;
+    }
+  }
+  return bits;
+}
+
+VERDANT_SKIM_WIDE_TARGET inline Bits CarrylessParity(Bits bits) {
+  const __m128i product =
+      _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+  return static_cast<Bits>(_mm_cvtsi128_si64(product));
+}
+
+#endif
+
+// ---------------------------------------------------------------------------
+// The skim takes its bytes a batch of blocks at a time, in two passes: the
+// first finds in each block the bits above and notes where the line feeds,
+// the integer fields and the key's candidates stand, with no test that
+// depends on the bytes; the second takes the records one line feed after
+// another. So a search pays few branches the processor could not foresee.
+
+constexpr int kBatchBlocks = 16;
+constexpr std::size_t kBatchBytes = kBatchBlocks * kKernelBlockBytes;
+// The places of a block noted without a test; more take a loop.
+constexpr int kPlacesWithoutTest = 2;
+// Places are offsets within a batch, and comma counts are of the whole skim,
+// as 32 bits: a skim takes less than this many bytes and stops before more.
+constexpr std::size_t kMostSkimBytes = std::size_t{1} << 31;
+
+// Offsets in a batch of the bytes of one kind, in order.
+struct Places {
+  // Room for every byte, and for the places written past the last.
+  std::array<std::uint32_t, kBatchBytes + kPlacesWithoutTest> at;
+  std::uint32_t count = 0;
+
+  // Notes the set bits of a block whose first byte is at offset, after the
+  // count places noted before, and counts them in.
+  VERDANT_SKIM_STEP void Note(Bits bits, std::uint32_t offset, std::uint32_t& noted) {
+    const auto total = static_cast<std::uint32_t>(std::popcount(bits));
+    std::uint32_t* const next = at.data() + noted;
+    for (int place = 0; place < kPlacesWithoutTest; ++place) {
+      next[place] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    }
+    for (std::uint32_t place = kPlacesWithoutTest; place < total; ++place) {
+      next[place] = offset + static_cast<std::uint32_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    }
+    noted += total;
+  }
+};
+
+// What the first pass finds in a batch.
+struct BatchIndex {
+  // Of each block: its commas outside texts, and the commas of the skim
+  // before it.
+  std::array<Bits, kBatchBlocks> commas;
+  std::array<std::uint32_t, kBatchBlocks> commas_before;
+  Places line_feeds;
+  Places integer_starts;
+  Places key_starts;
+  // The bytes from the batch's first before its first fault and before the
+  // skim's end.
+  std::uint32_t proved = 0;
+
+  // The commas of the skim before the byte at offset, which is proved.
+  VERDANT_SKIM_STEP std::uint32_t CommasBefore(std::uint32_t offset) const {
+    const std::uint32_t block = offset / kBlockBits;
+    const Bits before = commas[block] & ((Bits{1} << (offset % kBlockBits)) - 1);
+    return commas_before[block] + static_cast<std::uint32_t>(std::popcount(before));
+  }
+};
+
+// What the first pass carries from a batch to the next.
+struct IndexState {
+  Carries carries;
+  std::uint32_t commas = 0;  // outside texts, from the skim's start
+};
+
+// Where the first pass works: the batch, its blocks, and the skim's end.
+struct BatchPlace {
+  const char* batch;
+  int blocks;
+  const char* end;
+};
+
+// The first pass over a batch as it goes: kept apart from the index it
+// writes, so that it stays in registers from one block to the next.
+struct IndexCursor {
+  IndexState state;
+  std::uint32_t line_feeds = 0;
+  std::uint32_t integer_starts = 0;
+  std::uint32_t key_starts = 0;
+};
+
+// Notes what the block numbered number of the batch holds; false after the
+// first fault or at the skim's end, where the batch's index ends.
+template <KeyUse kKey>
+VERDANT_SKIM_STEP bool IndexBlock(const BatchPlace& place, int number, const BlockBytes& bytes,
+                                  Bits quote_parity, std::size_t key_size, IndexCursor& cursor,
+                                  BatchIndex& index) {
+  const char* const block = place.batch + number * kBlockBits;
+  const BlockForm form = FormOf(bytes, quote_parity, cursor.state.carries);
+  const std::ptrdiff_t before_end = place.end - block;
+  // Most blocks lie whole before end and hold no fault.
+  const Bits proved =
+      form.faults == 0 && before_end >= kBlockBits
+          ? kAllBits
+          : BitsBelow(std::min<std::ptrdiff_t>(std::countr_zero(form.faults), before_end));
+  const auto offset = static_cast<std::uint32_t>(number * kBlockBits);
+  const Bits commas = form.commas & proved;
+  index.commas[number] = commas;
+  index.commas_before[number] = cursor.state.commas;
+  cursor.state.commas += static_cast<std::uint32_t>(std::popcount(commas));
+  index.line_feeds.Note(form.line_feeds & proved, offset, cursor.line_feeds);
+  index.integer_starts.Note(form.integer_starts & proved, offset, cursor.integer_starts);
+  if constexpr (kKey != KeyUse::kNone) {
+    if (const Bits starts = bytes.key_starts & proved; starts != 0) {
+      // A key that would run past end stands in no record the skim takes.
+      const auto key_reach = before_end - static_cast<std::ptrdiff_t>(key_size - 1);
+      index.key_starts.Note(starts & BitsBelow(key_reach), offset, cursor.key_starts);
+    }
+  }
+  if (proved == kAllBits) return true;
+  index.proved = offset + static_cast<std::uint32_t>(std::countr_one(proved));
+  return false;
+}
+
+VERDANT_SKIM_STEP IndexCursor StartIndex(const BatchPlace& place, const IndexState& state,
+                                         BatchIndex& index) {
+  index.proved = static_cast<std::uint32_t>(place.blocks * kBlockBits);
+  return {state};
+}
+
+VERDANT_SKIM_STEP void EndIndex(const IndexCursor& cursor, IndexState& state, BatchIndex& index) {
+  state = cursor.state;
+  index.line_feeds.count = cursor.line_feeds;
+  index.integer_starts.count = cursor.integer_starts;
+  index.key_starts.count = cursor.key_starts;
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_STEP void IndexBatch(const BatchPlace& place, const Key& key, IndexState& state,
+                                  BatchIndex& index) {
+  IndexCursor cursor = StartIndex(place, state, index);
+  for (int number = 0; number < place.blocks; ++number) {
+    const BlockBytes bytes = BytesOf<kKey>(place.batch + number * kBlockBits, key);
+    if (!IndexBlock<kKey>(place, number, bytes, PrefixParity(bytes.quotes), key.text.size(), cursor,
+                          index)) {
+      break;
+    }
+  }
+  EndIndex(cursor, state, index);
+}
+
+#if defined(VERDANT_SKIM_WIDE)
+template <KeyUse kKey>
+VERDANT_SKIM_WIDE_TARGET void IndexBatchWide(const BatchPlace& place, const Key& key,
+                                             IndexState& state, BatchIndex& index) {
+  IndexCursor cursor = StartIndex(place, state, index);
+  for (int number = 0; number < place.blocks; ++number) {
+    const BlockBytes bytes = WideBytesOf<kKey>(place.batch + number * kBlockBits, key);
+    if (!IndexBlock<kKey>(place, number, bytes, CarrylessParity(bytes.quotes), key.text.size(),
+                          cursor, index)) {
+      break;
+    }
+  }
+  EndIndex(cursor, state, index);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The second pass: records, from the places of a batch.
+
+// What the forms make of a record in its usual form, and of the filter.
+struct RecordLayout {
+  std::uint32_t commas;  // between its fields
+  Bits integer_fields;   // bit i set when field i is an integer
+  bool filters_integer;
+  // The range as its lowest value and how far the others lie above it, for
+  // a test without a branch.
+  int lowest;
+  std::uint32_t span;
+};
+
+// The range's values that an integer in its usual form takes; none when it
+// takes none.
+constexpr int kNoInt16 = INT16_MAX + 1;
+std::pair<int, std::uint32_t> Int16RangeOf(std::pair<int, int> range) {
+  const int lowest = std::max(range.first, static_cast<int>(INT16_MIN));
+  const int highest = std::min(range.second, static_cast<int>(INT16_MAX));
+  if (lowest > highest) return {kNoInt16, 0};
+  return {lowest, static_cast<std::uint32_t>(highest - lowest)};
+}
+
+std::optional<RecordLayout> LayoutOf(std::span<const FieldForm> forms, const SkimFilter& filter) {
+  if (forms.empty() || forms.size() > kMostFields || forms.back() != FieldForm::kText) {
+    return std::nullopt;
+  }
+  RecordLayout layout{static_cast<std::uint32_t>(forms.size() - 1), 0, false, 0, 0};
+  for (std::size_t field = 0; field < forms.size(); ++field) {
+    if (forms[field] == FieldForm::kInteger) layout.integer_fields |= Bits{1} << field;
+  }
+  if (filter.integer_range && std::popcount(layout.integer_fields) == 1) {
+    layout.filters_integer = true;
+    std::tie(layout.lowest, layout.span) = Int16RangeOf(*filter.integer_range);
+  }
+  return layout;
+}
+
+// The record being skimmed, as far as its bytes have been looked at.
+struct OpenRecord {
+  const char* start;
+  std::uint32_t commas_before;  // of the skim, before its start
+  bool key_passes;
+  Bits integer_fields = 0;
+  bool integer_passes = true;
+};
+
+template <KeyUse kKey, bool kWide>
+class Skim {
+ public:
+  VERDANT_SKIM_STEP Skim(const char* start, const char* cut, const char* end,
+                         const RecordLayout& layout, std::string_view key, SkimCandidate candidate,
+                         std::uint32_t first_number)
+      : cut_(cut),
+        end_(end - start > static_cast<std::ptrdiff_t>(kMostSkimBytes) ? start + kMostSkimBytes
+                                                                       : end),
+        layout_(layout),
+        key_(KeyOf(key)),
+        candidate_(candidate),
+        record_{start, 0, kKey == KeyUse::kNone},
+        records_(first_number) {}
+
+  VERDANT_SKIM_STEP SkimResult Run() {
+    for (const char* batch = record_.start; batch < end_; batch += kBatchBytes) {
+      const auto blocks =
+          std::min<std::ptrdiff_t>(kBatchBlocks, (end_ - batch + kBlockBits - 1) / kBlockBits);
+      const BatchPlace place{batch, static_cast<int>(blocks), end_};
+#if defined(VERDANT_SKIM_WIDE)
+      if constexpr (kWide) {
+        IndexBatchWide<kKey>(place, key_, state_, index_);
+      } else {
+        IndexBatch<kKey>(place, key_, state_, index_);
+      }
+#else
+      IndexBatch<kKey>(place, key_, state_, index_);
+#endif
+      if (!TakeRecords(batch) || index_.proved < blocks * kBlockBits) break;
+    }
+    return {record_.start, records_};
+  }
+
+ private:
+  // Takes the records whose line feeds the batch holds, and what the rest
+  // of it tells of the one that goes on; false where the skim stops.
+  VERDANT_SKIM_STEP bool TakeRecords(const char* batch) {
+    integers_taken_ = 0;
+    keys_taken_ = 0;
+    const Places& line_feeds = index_.line_feeds;
+    for (std::uint32_t number = 0; number < line_feeds.count; ++number) {
+      const std::uint32_t line_feed = line_feeds.at[number];
+      if (!TakeIntegersBefore(batch, line_feed)) return false;
+      if constexpr (kKey != KeyUse::kNone) TakeKeysBefore(batch, line_feed + 1);
+      if (!EndRecord(batch, line_feed)) return false;
+      if (record_.start >= cut_ || record_.start >= end_) return false;
+    }
+    if (!TakeIntegersBefore(batch, index_.proved)) return false;
+    if constexpr (kKey != KeyUse::kNone) TakeKeysBefore(batch, index_.proved);
+    return true;
+  }
+
+  // Takes the integer fields that begin before offset.
+  VERDANT_SKIM_STEP bool TakeIntegersBefore(const char* batch, std::uint32_t offset) {
+    const Places& starts = index_.integer_starts;
+    for (; integers_taken_ < starts.count && starts.at[integers_taken_] < offset;
+         ++integers_taken_) {
+      const std::uint32_t start = starts.at[integers_taken_];
+      const std::uint32_t field = index_.CommasBefore(start) - record_.commas_before;
+      if (!TakeInteger(batch + start, field)) return false;
+    }
+    return true;
+  }
+
+  // The integer at field_start, field number field of its record, read as
+  // ReadPlainInteger reads one. Whether the forms have an integer there is
+  // told once the record ends.
+  VERDANT_SKIM_STEP bool TakeInteger(const char* field_start, std::uint32_t field) {
+    if (field >= kMostFields) return false;
+    const bool negative = *field_start == kMinus;
+    const char* const digits = field_start + (negative ? 1 : 0);
+    const DigitRun run = LeadingDigitsOf8(digits);
+    if (run.count == 0 || run.count > kMostDigits || digits[run.count] != kFieldSeparator) {
+      return false;
+    }
+    const auto magnitude = static_cast<int>(run.value);
+    const int value = negative ? -magnitude : magnitude;
+    if (value < INT16_MIN || value > INT16_MAX) return false;
+    record_.integer_fields |= Bits{1} << field;
+    if (layout_.filters_integer) {
+      record_.integer_passes = static_cast<std::uint32_t>(value - layout_.lowest) <= layout_.span;
+    }
+    return true;
+  }
+
+  // Takes the key's candidates that begin before offset.
+  VERDANT_SKIM_STEP void TakeKeysBefore(const char* batch, std::uint32_t offset) {
+    const Places& starts = index_.key_starts;
+    for (; keys_taken_ < starts.count && starts.at[keys_taken_] < offset; ++keys_taken_) {
+      if (!record_.key_passes) record_.key_passes = RestOfKeyAt(batch + starts.at[keys_taken_]);
+    }
+  }
+
+  VERDANT_SKIM_STEP bool RestOfKeyAt(const char* key_start) const {
+    for (std::size_t at = 2; at < key_.text.size(); ++at) {
+      if (FoldByte(key_start[at]) != FoldByte(key_.text[at])) return false;
+    }
+    return true;
+  }
+
+  // Ends the open record at its line feed: false when it is not in its
+  // usual form after all.
+  VERDANT_SKIM_STEP bool EndRecord(const char* batch, std::uint32_t line_feed_offset) {
+    const char* const line_feed = batch + line_feed_offset;
+    const std::uint32_t commas_before = index_.CommasBefore(line_feed_offset);
+    if (commas_before - record_.commas_before != layout_.commas ||
+        record_.integer_fields != layout_.integer_fields || line_feed[-1] != kCarriageReturn) {
+      return false;
+    }
+    if (record_.key_passes && record_.integer_passes) candidate_(record_.start, records_);
+    ++records_;
+    record_ = OpenRecord{line_feed + 1, commas_before, kKey == KeyUse::kNone};
+    return true;
+  }
+
+  const char* const cut_;
+  const char* const end_;
+  const RecordLayout& layout_;
+  const Key key_;
+  const SkimCandidate candidate_;
+  OpenRecord record_;
+  std::uint32_t records_;
+  IndexState state_;
+  std::uint32_t integers_taken_ = 0;
+  std::uint32_t keys_taken_ = 0;
+  BatchIndex index_;
+};
+
+struct SkimArguments {
+  const char* start;
+  const char* cut;
+  const char* end;
+  const RecordLayout& layout;
+  std::string_view key;
+  SkimCandidate candidate;
+};
+
+template <KeyUse kKey>
+SkimResult SkimWithBaseline(const SkimArguments& a) {
+  return Skim<kKey, false>(a.start, a.cut, a.end, a.layout, a.key, a.candidate, 0).Run();
+}
+
+#if defined(VERDANT_SKIM_WIDE)
+template <KeyUse kKey>
+VERDANT_SKIM_WIDE_TARGET SkimResult SkimWide(const SkimArguments& a) {
+  return Skim<kKey, true>(a.start, a.cut, a.end, a.layout, a.key, a.candidate, 0).Run();
+}
+
+bool ProcessorIsWide() {
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
+  }();
+  return wide;
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The widest entry, for processors with AVX-512BW and a fast PEXT: each
+// block proved whole, its records included, with no step per record but for
+// those it reports. A 64-byte compare gives a block's bits at once; the
+// integers are proved from the bits of their digits and minuses; and the
+// records from the order of the separators and of the field starts, which
+// PEXT takes out of the block's bits: every n-th separator must be a line
+// feed, and the field starts that are integers must fall where the forms put
+// them, n being the forms' fields. A block it cannot prove so (a fault, an
+// integer of five bytes, whose value is to be looked at) is left to the two
+// passes above, from the start of the record open there to the first record
+// after the block, where it goes on unless they stopped; so are the bytes
+// near the end and the cut. An integer range is left to the two passes
+// whole: it asks for every record's value.
+
+#if defined(VERDANT_SKIM_WIDE)
+
+#define VERDANT_SKIM_WIDEST_TARGET \
+  [[gnu::target("avx512f,avx512bw,avx2,pclmul,popcnt,bmi,bmi2,lzcnt")]]
+
+// The bytes of a block as the widest entry takes them.
+struct WidestBlockBytes {
+  BlockBytes bytes;  // key_starts: the key's first byte and its last where they stand
+  Bits carriage_returns;
+  Bits digits;
+  Bits minuses;
+};
+
+// The key's first and last bytes, and how far the last lies from the first.
+struct WidestKey {
+  FoldedByte first;
+  FoldedByte last;
+  std::size_t last_offset;
+};
+
+// Keys longer than this are looked for by their first two bytes: the last
+// is read from a block's bytes and the padding after them.
+constexpr std::size_t kLongestKeyByEnds = kKernelBlockBytes;
+
+WidestKey WidestKeyOf(std::string_view text) {
+  if (text.empty()) return {};
+  const std::size_t last = text.size() - 1 <= kLongestKeyByEnds ? text.size() - 1 : 1;
+  return {FoldedByte(text[0]), FoldedByte(text[last]), last};
+}
+
+VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, char byte) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(byte));
+}
+
+VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, const FoldedByte& sought) {
+  const __m512i case_bits = _mm512_set1_epi64(static_cast<long long>(sought.case_bits));
+  return _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, case_bits),
+                                _mm512_set1_epi64(static_cast<long long>(sought.wanted)));
+}
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* block,
+                                                                 const WidestKey& key) {
+  const __m512i bytes = _mm512_loadu_si512(block);
+  WidestBlockBytes bits{};
+  bits.bytes.quotes = BitsOfMatching(bytes, kQuote);
+  bits.bytes.commas = BitsOfMatching(bytes, kFieldSeparator);
+  bits.bytes.line_feeds = BitsOfMatching(bytes, kLineFeed);
+  bits.carriage_returns = BitsOfMatching(bytes, kCarriageReturn);
+  bits.minuses = BitsOfMatching(bytes, kMinus);
+  bits.digits =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+  if constexpr (kKey != KeyUse::kNone) {
+    bits.bytes.key_starts = BitsOfMatching(bytes, key.first);
+    if constexpr (kKey != KeyUse::kFirstByte) {
+      bits.bytes.key_starts &=
+          BitsOfMatching(_mm512_loadu_si512(block + key.last_offset), key.last);
+    }
+  }
+  return bits;
+}
+
+// Bit i set when bit i - shift of bits is, the bits below shift taken from
+// the top of the block before, which becomes this block's.
+VERDANT_SKIM_STEP Bits ShiftedIn(Bits bits, Bits before, int shift) {
+  return bits << shift | before >> (kBlockBits - shift);
+}
+
+// The order of a record kind's fields as bits of a word: bit j tells of the
+// j-th field start or separator from a record's start on, repeated.
+struct FieldOrder {
+  int fields;
+  Bits line_feeds;  // bit j: the j-th separator ends a record
+  Bits integers;    // bit j: the j-th field start is an integer's
+  // phase_after[i]: i modulo fields, for i up to fields - 1 + 64 + 1.
+  std::array<std::uint8_t, kMostFields + kBlockBits + 1> phase_after;
+
+  // Bits j set when the (phase + j)-th of the repeated order is.
+  VERDANT_SKIM_STEP Bits From(Bits order, int phase) const {
+    return order >> phase | order << (fields - phase);
+  }
+};
+
+// The widest entry notes the fields of a record as bits of one word.
+constexpr std::size_t kMostWidestFields = kMostFields - 1;
+
+FieldOrder FieldOrderOf(std::span<const FieldForm> forms) {
+  FieldOrder order{static_cast<int>(forms.size()), 0, 0, {}};
+  std::size_t field = 0;
+  for (std::size_t i = 0; i < order.phase_after.size(); ++i) {
+    order.phase_after[i] = static_cast<std::uint8_t>(field);
+    if (i < kBlockBits) {
+      if (field == forms.size() - 1) order.line_feeds |= Bits{1} << i;
+      if (forms[field] == FieldForm::kInteger) order.integers |= Bits{1} << i;
+    }
+    field = field + 1 == forms.size() ? 0 : field + 1;
+  }
+  return order;
+}
+
+// What the widest entry carries from one block to the next, beside the
+// carries of the form: of the bytes before the block.
+struct WidestCarries {
+  Carries form;
+  Bits integer_bytes = 0;   // of the block before
+  Bits integer_pairs = 0;   // its integer bytes after integer bytes
+  Bits starting_minus = 0;  // bit 0: the byte before is an integer's minus
+  int separator_phase = 0;  // of the block's first separator, in the repeated order
+};
+
+// Whether the block is in the usual form, every record in it included, as
+// far as its bits tell; an integer of five bytes or more, whose value is not
+// looked at here, makes it fail too.
+VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool WidestBlockProved(const WidestBlockBytes& bits,
+                                                                    Bits quote_parity,
+                                                                    const FieldOrder& order,
+                                                                    WidestCarries& carries,
+                                                                    BlockForm& form) {
+  const bool field_starts_at_bit_0 = carries.form.separator != 0;
+  form = FormOf(bits.bytes, quote_parity, carries.form);
+  // An integer is an optional minus at its field's start, then digits up to
+  // the comma after them.
+  const Bits integer_bytes = form.bare & ~form.carriage_returns;
+  const Bits after_integer_bytes = ShiftedIn(integer_bytes, carries.integer_bytes, 1);
+  const Bits starting_minuses = bits.minuses & form.integer_starts;
+  const Bits integer_pairs = integer_bytes & after_integer_bytes;
+  const Bits integer_fours = integer_pairs & ShiftedIn(integer_pairs, carries.integer_pairs, 2);
+  const Bits integer_fives = integer_fours & ShiftedIn(integer_bytes, carries.integer_bytes, 4);
+  carries.integer_bytes = integer_bytes;
+  carries.integer_pairs = integer_pairs;
+  const Bits faults = form.faults | (form.carriage_returns & ~bits.carriage_returns) |
+                      (integer_bytes & ~(bits.digits | starting_minuses)) |
+                      (ShiftedIn(starting_minuses, carries.starting_minus, 1) & ~bits.digits) |
+                      (after_integer_bytes & ~(integer_bytes | form.commas)) | integer_fives;
+  carries.starting_minus = starting_minuses;
+  // The separators and the field starts in the repeated order.
+  const Bits separators = form.commas | form.line_feeds;
+  const int separator_count = std::popcount(separators);
+  const int phase = carries.separator_phase;
+  const int start_phase = field_starts_at_bit_0 ? phase : order.phase_after[phase + 1];
+  const Bits line_feed_order = _pext_u64(form.line_feeds, separators);
+  const Bits integer_order = _pext_u64(form.integer_starts, form.field_starts);
+  const Bits order_faults =
+      ((line_feed_order ^ order.From(order.line_feeds, phase)) & BitsBelow(separator_count)) |
+      ((integer_order ^ order.From(order.integers, start_phase)) &
+       BitsBelow(std::popcount(form.field_starts)));
+  carries.separator_phase = order.phase_after[phase + separator_count];
+  return (faults | order_faults) == 0;
+}
+
+// What the widest entry knows as it goes from block to block.
+struct WidestProgress {
+  WidestCarries carries;
+  const char* record_start;  // of the record open
+  std::uint32_t records;
+  bool open_holds_key = false;  // the record open holds the key, as far as it goes
+};
+
+// How far ahead of the block looked at its bytes are asked for: the
+// dependencies from block to block keep the processor from asking for them
+// early enough by itself.
+constexpr std::ptrdiff_t kPrefetchAhead = 1024;
+
+template <KeyUse kKey>
+class WidestSkim {
+ public:
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP WidestSkim(const SkimArguments& arguments,
+                                                          const FieldOrder& order)
+      : arguments_(arguments), order_(order), key_(WidestKeyOf(arguments.key)) {}
+
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult Run() const {
+    const char* const reach = std::min(arguments_.cut, arguments_.end);
+    WidestProgress progress{{}, arguments_.start, 0};
+    for (const char* block = arguments_.start; reach - block >= kBlockBits; block += kBlockBits) {
+      __builtin_prefetch(block + kPrefetchAhead);
+      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, key_);
+      BlockForm form;
+      if (WidestBlockProved(bits, CarrylessParity(bits.bytes.quotes), order_, progress.carries,
+                            form)) {
+        TakeRecords(block, bits.bytes.key_starts, form.line_feeds, progress);
+        continue;
+      }
+      // The block's records, from the one open where it begins, as the two
+      // passes take them; on from the first record after it, unless they
+      // stop before.
+      const char* const after_block = block + kBlockBits;
+      const SkimResult taken = TwoPasses(progress, after_block);
+      if (taken.stop < after_block) return taken;
+      progress = {{}, taken.stop, taken.records};
+      block = taken.stop - kBlockBits;
+    }
+    return TwoPasses(progress, arguments_.cut);
+  }
+
+ private:
+  // The records from the one open, as the two passes take them, up to the
+  // first that begins at or after cut.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult TwoPasses(const WidestProgress& progress,
+                                                                    const char* cut) const {
+    if (progress.record_start >= cut) return {progress.record_start, progress.records};
+    return Skim<kKey, true>(progress.record_start, cut, arguments_.end, arguments_.layout,
+                            arguments_.key, arguments_.candidate, progress.records)
+        .Run();
+  }
+
+  // Counts the records that end in the block, all proved, and reports those
+  // that may pass the filter.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP void TakeRecords(const char* block, Bits key_starts,
+                                                                Bits line_feeds,
+                                                                WidestProgress& progress) const {
+    Bits reported = 0;  // the line feeds of the records reported
+    if constexpr (kKey == KeyUse::kNone) {
+      reported = line_feeds;
+    } else {
+      bool holds_key_after = false;  // the record open after the block's last line feed
+      if (key_starts != 0) {
+        reported = LineFeedsAfterKeys(block, key_starts, line_feeds, holds_key_after);
+      }
+      if (progress.open_holds_key) reported |= line_feeds & (0 - line_feeds);
+      progress.open_holds_key = (line_feeds == 0 && progress.open_holds_key) || holds_key_after;
+    }
+    for (; reported != 0; reported &= reported - 1) {
+      const Bits before = line_feeds & BitsBelow(std::countr_zero(reported));
+      const char* const start =
+          before == 0 ? progress.record_start : block + (kBlockBits - std::countl_zero(before));
+      arguments_.candidate(start,
+                           progress.records + static_cast<std::uint32_t>(std::popcount(before)));
+    }
+    if (line_feeds == 0) return;
+    progress.records += static_cast<std::uint32_t>(std::popcount(line_feeds));
+    progress.record_start = block + (kBlockBits - std::countl_zero(line_feeds));
+  }
+
+  // The line feeds of the records in which the key stands at one of
+  // key_starts; whether it stands in the record that goes on past the block.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeys(
+      const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
+    // A key that would run past end stands in no record the skim takes.
+    key_starts &=
+        BitsBelow(arguments_.end - block - static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
+    Bits found = 0;
+    for (; key_starts != 0; key_starts &= key_starts - 1) {
+      const int at = std::countr_zero(key_starts);
+      if (!KeyStandsAt(block + at)) continue;
+      const Bits after = line_feeds & ~BitsBelow(at);
+      if (after == 0) {
+        holds_key_after = true;
+      } else {
+        found |= after & (0 - after);
+      }
+    }
+    return found;
+  }
+
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool KeyStandsAt(const char* key_start) const {
+    const std::string_view key = arguments_.key;
+    for (std::size_t at = 1; at < key.size(); ++at) {
+      if (FoldByte(key_start[at]) != FoldByte(key[at])) return false;
+    }
+    return true;
+  }
+
+  const SkimArguments arguments_;
+  const FieldOrder& order_;
+  const WidestKey key_;
+};
+
+template <KeyUse kKey>
+VERDANT_SKIM_WIDEST_TARGET SkimResult SkimWidest(const SkimArguments& arguments,
+                                                 const FieldOrder& order) {
+  return WidestSkim<kKey>(arguments, order).Run();
+}
+
+bool ProcessorIsWidest() {
+  static const bool widest = [] {
+    __builtin_cpu_init();
+    // The first Zen cores take PEXT in microcode, hundreds of times slower.
+    const bool slow_pext = __builtin_cpu_is("znver1") || __builtin_cpu_is("znver2");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && !slow_pext;
+  }();
+  return widest;
+}
+
+#endif
+
+template <KeyUse kKey>
+SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldForm> forms) {
+#if defined(VERDANT_SKIM_WIDE)
+  // An integer range asks for every record's value: the two passes read them.
+  if (!arguments.layout.filters_integer && forms.size() <= kMostWidestFields &&
+      ProcessorIsWidest()) {
+    return SkimWidest<kKey>(arguments, FieldOrderOf(forms));
+  }
+  if (ProcessorIsWide()) return SkimWide<kKey>(arguments);
+#else
+  static_cast<void>(forms);
+#endif
+  return SkimWithBaseline<kKey>(arguments);
+}
+
+}  // namespace
+
+SkimResult SkimRecords(const char* start, const char* cut, const char* end,
+                       std::span<const FieldForm> forms, const SkimFilter& filter,
+                       SkimCandidate candidate) {
+  const std::optional<RecordLayout> layout = LayoutOf(forms, filter);
+  if (!layout || start >= cut) return {start, 0};
+  const SkimArguments arguments{start, cut, end, *layout, filter.folded_key, candidate};
+  switch (KeyUseOf(filter.folded_key)) {
+    case KeyUse::kNone:
+      return SkimWith<KeyUse::kNone>(arguments, forms);
+    case KeyUse::kFirstByte:
+      return SkimWith<KeyUse::kFirstByte>(arguments, forms);
+    case KeyUse::kFirstTwoBytes:
+      return SkimWith<KeyUse::kFirstTwoBytes>(arguments, forms);
+    case KeyUse::kFirstTwoThenRest:
+      break;
+  }
+  return SkimWith<KeyUse::kFirstTwoThenRest>(arguments, forms);
+}
+
+}  // namespace verdant

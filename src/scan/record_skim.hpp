@@ -1,0 +1,85 @@
+// Search before parse: a run of records in their usual written form, the
+// form ReadFieldsInPlace reads, proved to be in that form and searched for a
+// key or an integer range 64 bytes at a time, without a step per field. The
+// few records that may match are handed to the caller, who reads those in
+// full; the others are passed over having been only skimmed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "format/field_form.hpp"
+
+namespace verdant {
+
+// What may make a record worth reading in full.
+struct SkimFilter {
+  // Empty: every record may match. Else only the records whose bytes hold
+  // it with the letters a to z taken as A to Z, in the key and in the bytes
+  // alike; every other byte, 128 to 255 included, only as itself.
+  std::string_view folded_key;
+  // The record's integer field within [first, second], both included. Taken
+  // only for forms with exactly one integer field, as the sort record has;
+  // for others it passes every record.
+  std::optional<std::pair<int, int>> integer_range;
+};
+
+struct SkimResult {
+  const char* stop;       // where the first record not skimmed begins
+  std::uint32_t records;  // skimmed from start to stop
+};
+
+// Where a skim reports a record that may pass its filter: the caller's own
+// callable, referred to and not copied, so that the skim allocates nothing.
+// It must outlive the call it is given to and must not throw.
+class SkimCandidate {
+ public:
+  template <typename Callable>
+  requires(!std::is_same_v<std::remove_cvref_t<Callable>, SkimCandidate> &&
+           std::is_invocable_v<Callable&, const char*, std::uint32_t>)
+      SkimCandidate(Callable&& callable)  // NOLINT(google-explicit-constructor): a lambda is passed
+      : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
+        call_([](void* held, const char* record_start, std::uint32_t number) {
+          (*static_cast<std::remove_reference_t<Callable>*>(held))(record_start, number);
+        }) {}
+
+  void operator()(const char* record_start, std::uint32_t number) const {
+    call_(callable_, record_start, number);
+  }
+
+ private:
+  void* callable_;
+  void (*call_)(void* held, const char* record_start, std::uint32_t number);
+};
+
+// Skims records of the given forms from start, the start of a record, as
+// long as each is in its usual form and begins before cut, and calls
+// candidate(record_start, number counted from 0) for each one that may pass
+// the filter, in file order.
+//
+// - Every record skimmed is one that consecutive calls of
+//   ReadFieldsInPlace(next, end, forms, ...) from start read with kRead;
+//   stop is where the last of them leaves next, and records their count. A
+//   record that begins at or after cut is not skimmed.
+// - It may stop before a record the plain reader would read, at one it
+//   cannot prove (forms of more than 64 fields, or whose last field is no
+//   text, are never skimmed), but never past one it would not read: stop
+//   is always a record start the plain reader reaches.
+// - A record not reported surely fails the filter: the key does not occur
+//   in its bytes from its first to its line feed, or its integer lies
+//   outside the range. One reported may still fail; with a key, it holds
+//   the key from one of its bytes on, which may run into the next record.
+// - The bytes from start to end hold no NUL and no byte 26; at least
+//   kKernelBlockBytes readable bytes follow end, whose values never change
+//   the result; nothing before start is read.
+// - It allocates nothing and throws nothing.
+SkimResult SkimRecords(const char* start, const char* cut, const char* end,
+                       std::span<const FieldForm> forms, const SkimFilter& filter,
+                       SkimCandidate candidate);
+
+}  // namespace verdant
