@@ -17,6 +17,7 @@
 #include <system_error>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/fatal.hpp"
@@ -129,30 +130,32 @@ inline int DescriptorOf(const std::filesystem::path& path) {
 // printed and know no record's place.
 enum class Loop { kPlain, kChunked, kPrinted };
 
-// A record's fields as a row of the printed loop, and the rows back.
-constexpr char kFieldEnd = '\x1f';
-constexpr char kRowEnd = '\x1e';
-
+// A record's fields as a row of the printed loop, and the rows back: the
+// count of fields, then each field's length and bytes, so that a field may
+// hold any byte.
 template <typename View>
 void AppendRowOf(const View& record, std::string& rows) {
-  for (const std::string& field : FieldsOf(record)) rows += field + kFieldEnd;
-  rows += kRowEnd;
+  const std::vector<std::string> fields = FieldsOf(record);
+  rows += std::to_string(fields.size()) + ":";
+  for (const std::string& field : fields) rows += std::to_string(field.size()) + ":" + field;
 }
 
 inline std::vector<Visit> VisitsOfRows(std::string_view rows) {
+  const auto number = [&rows] {
+    const std::size_t colon = rows.find(':');
+    const std::size_t value = std::stoul(std::string(rows.substr(0, colon)));
+    rows.remove_prefix(colon + 1);
+    return value;
+  };
   std::vector<Visit> visits;
-  Visit visit{{}, 0, 0};
-  std::string field;
-  for (const char c : rows) {
-    if (c == kFieldEnd) {
-      visit.fields.push_back(field);
-      field.clear();
-    } else if (c == kRowEnd) {
-      visits.push_back(visit);
-      visit.fields.clear();
-    } else {
-      field += c;
+  while (!rows.empty()) {
+    Visit visit{{}, 0, 0};
+    for (std::size_t fields = number(); fields > 0; --fields) {
+      const std::size_t length = number();
+      visit.fields.emplace_back(rows.substr(0, length));
+      rows.remove_prefix(length);
     }
+    visits.push_back(std::move(visit));
   }
   return visits;
 }
