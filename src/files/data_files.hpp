@@ -111,8 +111,7 @@ class DataFiles {
   using ShapeObserver = std::function<void(const RecordShape&)>;
   template <typename View>
   void SurveyRecords(const ShapeObserver& observe) {
-    const auto nothing = [](const View&) {};
-    VisitEach<View, decltype(nothing)> found{nothing};
+    KeepNothing<View> found;
     ReadLoop<View>([](const View&) { return false; }, kNoRecordPasses, found, &observe,
                    LoopWay::kInChunksWhenLarge);
   }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,10 +21,6 @@ namespace verdant {
 // proved: the bytes skimmed hold no NUL.
 inline constexpr SkimFilter kNoRecordPasses{.folded_key = std::string_view("\0", 1),
                                             .integer_range = std::nullopt};
-
-// How many bytes of records a chunk scan that keeps little skims at a time:
-// it looks between skims whether it has kept enough.
-inline constexpr std::size_t kSkimStep = std::size_t{8} * 1024;
 
 // A chunk scan's work on the bytes of a chunk held: reads their records in
 // their usual forms, from their start, or from where a record seems to
@@ -54,18 +49,29 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
   const char* next = start;
   while (next < cut && findings.kept.size() < bytes.kept_most) {
     const std::uint32_t skimmed_from = findings.records;
-    const bool keeps_little = bytes.kept_most != std::numeric_limits<std::size_t>::max();
-    const char* const skim_cut =
-        keeps_little && static_cast<std::size_t>(cut - next) > kSkimStep ? next + kSkimStep : cut;
-    const SkimResult skimmed = SkimRecords(next, skim_cut, end, InPlaceFields<View>::kForms, filter,
+    // Once enough is kept, the records after the one that filled it are
+    // left unread, though the skim went on past them.
+    struct {
+      const char* end = nullptr;
+      std::uint32_t records = 0;
+    } full;
+    const SkimResult skimmed = SkimRecords(next, cut, end, InPlaceFields<View>::kForms, filter,
                                            [&](const char* candidate, std::uint32_t number) {
+                                             if (full.end != nullptr) return;
                                              const char* candidate_end = candidate;
                                              ReadRecordInPlace(candidate_end, end, record);
                                              take(candidate, candidate_end, skimmed_from + number);
+                                             if (findings.kept.size() >= bytes.kept_most)
+                                               full = {candidate_end, number + 1};
                                            });
+    if (full.end != nullptr) {
+      findings.records += full.records;
+      next = full.end;
+      break;
+    }
     findings.records += skimmed.records;
     next = skimmed.stop;
-    if (next >= skim_cut) continue;
+    if (next >= cut) break;
     const char* const record_start = next;
     if (ReadRecordInPlace(next, end, record) != InPlaceResult::kRead) break;
     take(record_start, next, findings.records++);

@@ -38,7 +38,7 @@ struct ChunkScanTuning {
   // A worker for each this many bytes of the file to scan, or part of them:
   // each one costs its buffer, a stack and a start, worth it only for bytes
   // that keep it busy for a while.
-  std::uint64_t bytes_for_each_worker = std::uint64_t{32} << 20;
+  std::uint64_t bytes_for_each_worker = std::uint64_t{64} << 20;
 };
 
 // The bytes of a chunk a worker holds at once, each readable, with padding

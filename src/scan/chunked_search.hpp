@@ -72,6 +72,16 @@ struct PrintEach {
   }
 };
 
+// Or nothing kept, nothing taken: a scan for the records' forms alone.
+template <typename View>
+struct KeepNothing {
+  static constexpr bool kKeepsRows = true;
+  static constexpr std::size_t kKeptMost = std::numeric_limits<std::size_t>::max();
+  static void Keep(const View& /*record*/, std::string_view /*bytes*/, std::string& /*kept*/) {}
+  static void Found(const View& /*record*/) {}
+  static void TakeRows(std::string_view /*rows*/) {}
+};
+
 // The file a chunked search reads: the descriptor, from begin, the start of
 // a record, to its size.
 struct ChunkedFile {

@@ -312,6 +312,27 @@ TEST_F(ChunkedSearch, OfUsualCulturalRecordsReadsAsThePlainLoop) {
   CheckUsualRecords<CulturalRecordView>(*this, 40);
 }
 
+// A visit keeps few records of a chunk waiting: a chunk that finds more
+// ends at the record that filled its room, and the reader reads on from
+// there, in chunks of every size and from files whose records fill that
+// room many times over.
+template <typename View>
+void CheckChunksThatFillTheirRoom(ChunkedSearch& test, int records) {
+  const std::vector<std::string> lines = RegularLines<View>(records);
+  for (const ReadTuning& tuning :
+       {Tiny(1 << 16, 4096, 64, 2, 1 << 16), Tiny(20000, 50, 40, 3, 3000),
+        Tiny(1 << 16, 4096, 64, 0, 1 << 16)}) {
+    for (const Predicate& predicate : {kPredicates[0], kPredicates[1]}) {
+      if (!test.SameReadings<View>(lines, tuning, predicate, "chunks that fill their room")) return;
+    }
+  }
+}
+
+TEST_F(ChunkedSearch, ChunksThatFillTheRoomForVisitsReadAsThePlainLoop) {
+  CheckChunksThatFillTheirRoom<SortRecordView>(*this, 3000);
+  CheckChunksThatFillTheirRoom<CulturalRecordView>(*this, 1500);
+}
+
 // ---------------------------------------------------------------------------
 // Files with an irregular record, at each record in turn.
 
