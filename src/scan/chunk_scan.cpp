@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -86,11 +85,10 @@ class ChunkScan::Pool {
   // scan of another would keep them waiting for it.
   bool CallerClaims(std::uint64_t& chunk);
   void WaitForSlot(std::uint64_t chunk);
-  // Sleeps until done(), or for at most the interval given.
+  // Sleeps until done(), or for at most the interval given; whether done().
   template <typename Done>
-  static bool SleepUntil(Slot& slot, const Done& done);
-  template <typename Done, typename Duration>
-  static bool SleepUntil(Slot& slot, const Done& done, Duration most);
+  static bool SleepUntil(Slot& slot, const Done& done,
+                         std::optional<std::chrono::milliseconds> most = std::nullopt);
   void WaitUntilScanned(std::uint64_t chunk);
   void ScanAndHandOver(std::uint64_t chunk, char* bytes);
   void StopWorkers();
@@ -179,23 +177,17 @@ void ChunkScan::Pool::Slot::WakeSleepers() {
 }
 
 template <typename Done>
-bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done) {
+bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done,
+                                 std::optional<std::chrono::milliseconds> most) {
   ++slot.sleepers;
+  bool is_done = true;
   {
     std::unique_lock lock(slot.mutex);
-    slot.changed.wait(lock, done);
-  }
-  --slot.sleepers;
-  return true;
-}
-
-template <typename Done, typename Duration>
-bool ChunkScan::Pool::SleepUntil(Slot& slot, const Done& done, Duration most) {
-  ++slot.sleepers;
-  bool is_done;
-  {
-    std::unique_lock lock(slot.mutex);
-    is_done = slot.changed.wait_for(lock, most, done);
+    if (most) {
+      is_done = slot.changed.wait_for(lock, *most, done);
+    } else {
+      slot.changed.wait(lock, done);
+    }
   }
   --slot.sleepers;
   return is_done;
