@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kGeneratedRecords = 1'000'000;
-constexpr auto& kSortForms = verdant::kFieldForms<verdant::SortRecordView>;
+constexpr auto& kSortForms = verdant::kFieldKinds<verdant::SortRecordView>;
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "app/screens.hpp"
+#include "app/closing_screen.hpp"
 #include "screen_parts/placed_text.hpp"
 
 namespace verdant {

@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "app/closing_screen.hpp"
 #include "app/features.hpp"
-#include "app/menu.hpp"
-#include "app/screens.hpp"
+#include "app/main_screen.hpp"
+#include "app/menu_selector.hpp"
 #include "base/fatal.hpp"
 #include "files/data_files.hpp"
 

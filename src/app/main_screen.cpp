@@ -1,6 +1,6 @@
 #include <array>
 
-#include "app/screens.hpp"
+#include "app/main_screen.hpp"
 #include "console/colors.hpp"
 #include "console/glyphs.hpp"
 #include "screen_parts/box.hpp"

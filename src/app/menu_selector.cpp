@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/menu.hpp"
+#include "app/menu_selector.hpp"
 #include "base/fatal.hpp"
 #include "console/colors.hpp"
 #include "console/keys.hpp"

@@ -163,7 +163,7 @@ void AppendRecordRow(const RecordPrinter& printer, const Record& record, std::st
   ForEachField(record, [&](const auto& field, const auto& value) {
     PrintedField& printed = fields[index++];
     printed.name = field.name;
-    if constexpr (std::remove_cvref_t<decltype(field)>::kForm == FieldForm::kInteger) {
+    if constexpr (std::remove_cvref_t<decltype(field)>::kKind == FieldKind::kInteger) {
       printed.number = value;
     } else {
       printed.text = value;

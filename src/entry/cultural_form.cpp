@@ -5,7 +5,7 @@
 namespace verdant {
 namespace {
 
-using entry::Field;
+using entry::Answer;
 using entry::Form;
 using R = CulturalRecord;
 
@@ -26,23 +26,23 @@ const Form<CulturalRecord>& CulturalLayout() {
       .heading = {{1, 15, {kTopLine}, kTopLineColors}},
       .groups = {
           {{2, "Common Name of Flower to be Added:", 36, 25, 0},
-           {Field(&R::CommonName, kPromptInput, 2)}},
-          {{4, "Refer To:", 11, 25, 0}, {Field(&R::ReferTo, kPromptInput, 4)}},
-          {{6, "Botanical Name:", 17, 39, 0}, {Field(&R::BotanicalName, kPromptInput, 6)}},
-          {{8, "Class:", 8, 10, 0}, {Field(&R::Class, kPromptInput, 8)}},
+           {Answer(&R::CommonName, kPromptInput, 2)}},
+          {{4, "Refer To:", 11, 25, 0}, {Answer(&R::ReferTo, kPromptInput, 4)}},
+          {{6, "Botanical Name:", 17, 39, 0}, {Answer(&R::BotanicalName, kPromptInput, 6)}},
+          {{8, "Class:", 8, 10, 0}, {Answer(&R::Class, kPromptInput, 8)}},
           {{10, "Sowing Guide:", kNotesBar, kNotesBarLength, 1},
-           {Field(&R::Sowing1, kReadLine, 10), Field(&R::Sowing2, kReadLine, 11)}},
+           {Answer(&R::Sowing1, kReadLine, 10), Answer(&R::Sowing2, kReadLine, 11)}},
           {{13, "Germination:", kNotesBar, kNotesBarLength, 0},
-           {Field(&R::Germination, kReadLine, 13)}},
+           {Answer(&R::Germination, kReadLine, 13)}},
           {{15, "Transplant:", kNotesBar, kNotesBarLength, 0},
-           {Field(&R::Transplanting, kReadLine, 15)}},
-          {{17, "Soil:", kNotesBar, kNotesBarLength, 0}, {Field(&R::Soil, kReadLine, 17)}},
+           {Answer(&R::Transplanting, kReadLine, 15)}},
+          {{17, "Soil:", kNotesBar, kNotesBarLength, 0}, {Answer(&R::Soil, kReadLine, 17)}},
           {{19, "Propagation:", kNotesBar, kNotesBarLength, 2},
-           {Field(&R::Propagation1, kReadLine, 19), Field(&R::Propagation2, kReadLine, 20),
-            Field(&R::Propagation3, kReadLine, 21)}},
+           {Answer(&R::Propagation1, kReadLine, 19), Answer(&R::Propagation2, kReadLine, 20),
+            Answer(&R::Propagation3, kReadLine, 21)}},
           {{23, "Comments:", kNotesBar, kNotesBarLength, 2},
-           {Field(&R::Comments1, kReadLine, 22), Field(&R::Comments2, kReadLine, 23),
-            Field(&R::Comments3, kReadLine, 24)}},
+           {Answer(&R::Comments1, kReadLine, 22), Answer(&R::Comments2, kReadLine, 23),
+            Answer(&R::Comments3, kReadLine, 24)}},
       }};
   return layout;
 }

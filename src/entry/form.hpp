@@ -19,7 +19,7 @@ inline constexpr int kFormBackground = kBlue;
 inline constexpr Colors kLabelColors{kLightGreen, kFormBackground};
 inline constexpr Colors kAnswerColors{kLightRed, kFormBackground};
 
-// One field and the console operation that takes its answer.
+// One field of the record and the console operation that takes its answer.
 template <typename Record, typename Value>
 struct FieldReader {
   Value Record::*field;
@@ -27,13 +27,13 @@ struct FieldReader {
 };
 
 template <typename Record>
-struct FormField {
+struct FormAnswer {
   std::variant<FieldReader<Record, std::string>, FieldReader<Record, std::int16_t>> reader;
   int row;  // the column is always the first ▓ of the group's bar
 };
 
 template <typename Record, typename Value>
-FormField<Record> Field(Value Record::*field, Value (Console::*read)(std::string_view), int row) {
+FormAnswer<Record> Answer(Value Record::*field, Value (Console::*read)(std::string_view), int row) {
   return {FieldReader<Record, Value>{field, read}, row};
 }
 
@@ -52,7 +52,7 @@ struct BarLabel {
 template <typename Record>
 struct FormGroup {
   BarLabel label;
-  std::vector<FormField<Record>> fields;
+  std::vector<FormAnswer<Record>> answers;
 };
 
 template <typename Record>
@@ -64,11 +64,11 @@ struct Form {
 void WriteLabel(Console& console, const BarLabel& label);
 
 template <typename Record>
-void ReadField(Console& console, const FormField<Record>& field, int column, Record& record) {
-  console.SetCursor(field.row, column);
+void ReadAnswer(Console& console, const FormAnswer<Record>& answer, int column, Record& record) {
+  console.SetCursor(answer.row, column);
   UseColors(console, kAnswerColors);
   std::visit([&](const auto& reader) { record.*reader.field = (console.*reader.read)(""); },
-             field.reader);
+             answer.reader);
 }
 
 // Clears the window in the caller's colours and fills every field of the record.
@@ -78,8 +78,8 @@ void FillForm(Console& console, const Form<Record>& form, Record& record) {
   for (const PlacedText& text : form.heading) PutPlaced(console, text);
   for (const FormGroup<Record>& group : form.groups) {
     WriteLabel(console, group.label);
-    for (const FormField<Record>& field : group.fields) {
-      ReadField(console, field, group.label.bar_column, record);
+    for (const FormAnswer<Record>& answer : group.answers) {
+      ReadAnswer(console, answer, group.label.bar_column, record);
     }
   }
 }

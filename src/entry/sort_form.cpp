@@ -5,7 +5,7 @@
 namespace verdant {
 namespace {
 
-using entry::Field;
+using entry::Answer;
 using entry::Form;
 using entry::kLabelColors;
 using R = SortRecord;
@@ -37,14 +37,14 @@ const Form<SortRecord>& SortLayout() {
                   {7, 1, {kLightWords, kColorWords, kSeasonWords}, kReminderColors}},
       .groups = {
           {{11, "Light Needs/Color/Bloom Season:", 33, 45, 0},
-           {Field(&R::LightColorSeason, &Console::ReadLine, 11)}},
+           {Answer(&R::LightColorSeason, &Console::ReadLine, 11)}},
           {{13, "Height (only put the number 3 (feet) or 18 (inches):", 54, 2, 0},
-           {Field(&R::Height, &Console::PromptInputInteger, 13)}},
+           {Answer(&R::Height, &Console::PromptInputInteger, 13)}},
           {{15, "Common Name / Botanical Name:", 31, 50, 0},
-           {Field(&R::Names, &Console::ReadLine, 15)}},
-          {{20, "", 30, 26, 0, uses_heading}, {Field(&R::Uses, &Console::ReadLine, 20)}},
+           {Answer(&R::Names, &Console::ReadLine, 15)}},
+          {{20, "", 30, 26, 0, uses_heading}, {Answer(&R::Uses, &Console::ReadLine, 20)}},
           {{22, "Enter the Class of the Flower (Annual, Bulb, Perennial):", 64, 9, 0},
-           {Field(&R::Class, &Console::PromptInputText, 22)}},
+           {Answer(&R::Class, &Console::PromptInputText, 22)}},
       }};
   return layout;
 }

@@ -40,13 +40,13 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
 // The closing quotes of a record are found from the bits of 64 bytes at a
 // time: most fields then take one test of bits already at hand.
 InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
-                                std::span<const FieldForm> forms, std::string_view* texts,
+                                std::span<const FieldKind> kinds, std::string_view* texts,
                                 std::int16_t* integers) {
   const char* next = next_field;
   ByteFinder quotes(next, end, OneByte{kQuote});
-  const FieldForm* const last = &forms.back();
-  for (const FieldForm& form : forms) {
-    if (form == FieldForm::kInteger) {
+  const FieldKind* const last = &kinds.back();
+  for (const FieldKind& kind : kinds) {
+    if (kind == FieldKind::kInteger) {
       const auto plain = ReadPlainInteger(next, end);
       if (!plain) {
         return end - next < kLongestPlainInteger ? InPlaceResult::kRanOut
@@ -64,7 +64,7 @@ InPlaceResult ReadFieldsInPlace(const char*& next_field, const char* end,
     if (after == end) return InPlaceResult::kRanOut;
     // A record in place is one whole line: its fields end in commas, its
     // last in CR LF.
-    if (&form != last) {
+    if (&kind != last) {
       if (*after++ != kFieldSeparator) return InPlaceResult::kOtherForm;
     } else {
       if (*after != kCarriageReturn) return InPlaceResult::kOtherForm;

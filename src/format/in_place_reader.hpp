@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 
 namespace verdant {
 
@@ -35,7 +35,7 @@ enum class InPlaceResult { kRead, kOtherForm, kRanOut };
 // kRanOut when one runs, or an integer may run, past end, with next where it
 // was. The bytes must hold no NUL: a text is not searched for one.
 InPlaceResult ReadFieldsInPlace(const char*& next, const char* end,
-                                std::span<const FieldForm> forms, std::string_view* texts,
+                                std::span<const FieldKind> kinds, std::string_view* texts,
                                 std::int16_t* integers);
 
 // Where a record seems to begin, found without reading from the file's

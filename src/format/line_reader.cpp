@@ -212,10 +212,10 @@ void LineReader::ShapeUnquotedText(std::string& value) {
 }
 
 // A window holding a NUL is left whole to the general reads, which drop it.
-bool LineReader::ReadInPlace(std::span<const FieldForm> forms, std::string_view* texts,
+bool LineReader::ReadInPlace(std::span<const FieldKind> kinds, std::string_view* texts,
                              std::int16_t* integers) {
   while (!window_.has_nul) {
-    switch (ReadFieldsInPlace(window_.next, window_.end, forms, texts, integers)) {
+    switch (ReadFieldsInPlace(window_.next, window_.end, kinds, texts, integers)) {
       case InPlaceResult::kRead:
         EndAtLineEnd();  // a record in place ends in CR LF
         return true;

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "format/byte_source.hpp"
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 
 namespace verdant {
 
@@ -79,7 +79,7 @@ class LineReader {
   // ReadTextField and ReadIntegerField. Fields that run past the bytes read
   // so far are tried again once more of the file is in the buffer behind
   // them.
-  bool ReadInPlace(std::span<const FieldForm> forms, std::string_view* texts,
+  bool ReadInPlace(std::span<const FieldKind> kinds, std::string_view* texts,
                    std::int16_t* integers);
 
  private:

@@ -9,29 +9,29 @@
 #include <span>
 #include <string_view>
 
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 #include "format/in_place_reader.hpp"
 #include "format/records.hpp"
 
 namespace verdant {
 
-constexpr std::size_t FieldsOfForm(std::span<const FieldForm> forms, FieldForm form) {
-  return static_cast<std::size_t>(std::ranges::count(forms, form));
+constexpr std::size_t FieldsOfKind(std::span<const FieldKind> kinds, FieldKind kind) {
+  return static_cast<std::size_t>(std::ranges::count(kinds, kind));
 }
 
 // The values of a View's fields as the in-place reads give them: its texts
 // in order, and its integers.
 template <typename View>
 struct InPlaceFields {
-  static constexpr auto& kForms = kFieldForms<View>;
-  std::array<std::string_view, FieldsOfForm(kForms, FieldForm::kText)> texts;
-  std::array<std::int16_t, FieldsOfForm(kForms, FieldForm::kInteger)> integers;
+  static constexpr auto& kForms = kFieldKinds<View>;
+  std::array<std::string_view, FieldsOfKind(kForms, FieldKind::kText)> texts;
+  std::array<std::int16_t, FieldsOfKind(kForms, FieldKind::kInteger)> integers;
 
   void Into(View& record) const {
     const std::string_view* text = texts.data();
     const std::int16_t* integer = integers.data();
     ForEachField(record, [&](auto field, auto& value) {
-      if constexpr (field.kForm == FieldForm::kInteger) {
+      if constexpr (field.kKind == FieldKind::kInteger) {
         value = *integer++;
       } else {
         value = *text++;

@@ -43,8 +43,8 @@ struct RecordShape {
 };
 
 namespace record_shape_detail {
-inline void ReadField(LineReader& reader, std::string& value) { reader.ReadTextField(value); }
-inline void ReadField(LineReader& reader, std::int16_t& value) {
+inline void ReadValue(LineReader& reader, std::string& value) { reader.ReadTextField(value); }
+inline void ReadValue(LineReader& reader, std::int16_t& value) {
   value = reader.ReadIntegerField();
 }
 }  // namespace record_shape_detail
@@ -61,7 +61,7 @@ RecordShape ReadShapedRecord(LineReader& reader, Record& record) {
   const std::uint64_t line_ends_before = reader.LineEndsPassed();
   try {
     ForEachField(record, [&](auto, auto& value) {
-      record_shape_detail::ReadField(reader, value);
+      record_shape_detail::ReadValue(reader, value);
       ++shape.fields;
     });
   } catch (FatalError& failure) {

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 
 namespace verdant {
 
@@ -26,8 +26,8 @@ inline constexpr std::string_view kPerennialClass = "PERENNIAL";
 // Record. A 16-bit integer member is an integer field, any other a text.
 template <typename Record, typename Value>
 struct Field {
-  static constexpr FieldForm kForm =
-      std::is_same_v<Value, std::int16_t> ? FieldForm::kInteger : FieldForm::kText;
+  static constexpr FieldKind kKind =
+      std::is_same_v<Value, std::int16_t> ? FieldKind::kInteger : FieldKind::kText;
   std::string_view name;
   Value Record::*member;
 };
@@ -118,10 +118,10 @@ constexpr void ForEachField(Record& record, Visit&& visit) {
 template <typename Record>
 inline constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(Record::kFields)>;
 
-// The forms of the record kind's fields, in file order.
+// The kinds of the record's fields, in file order.
 template <typename Record>
-inline constexpr std::array<FieldForm, kFieldCount<Record>> kFieldForms =
-    std::apply([](auto... field) { return std::array{field.kForm...}; }, Record::kFields);
+inline constexpr std::array<FieldKind, kFieldCount<Record>> kFieldKinds =
+    std::apply([](auto... field) { return std::array{field.kKind...}; }, Record::kFields);
 
 // The names of the record kind's fields, in file order.
 template <typename Record>

@@ -500,13 +500,13 @@ std::pair<int, std::uint32_t> Int16RangeOf(std::pair<int, int> range) {
   return {lowest, static_cast<std::uint32_t>(highest - lowest)};
 }
 
-std::optional<RecordLayout> LayoutOf(std::span<const FieldForm> forms, const SkimFilter& filter) {
-  if (forms.empty() || forms.size() > kMostFields || forms.back() != FieldForm::kText) {
+std::optional<RecordLayout> LayoutOf(std::span<const FieldKind> kinds, const SkimFilter& filter) {
+  if (kinds.empty() || kinds.size() > kMostFields || kinds.back() != FieldKind::kText) {
     return std::nullopt;
   }
-  RecordLayout layout{static_cast<std::uint32_t>(forms.size() - 1), 0, false, 0, 0};
-  for (std::size_t field = 0; field < forms.size(); ++field) {
-    if (forms[field] == FieldForm::kInteger) layout.integer_fields |= Bits{1} << field;
+  RecordLayout layout{static_cast<std::uint32_t>(kinds.size() - 1), 0, false, 0, 0};
+  for (std::size_t field = 0; field < kinds.size(); ++field) {
+    if (kinds[field] == FieldKind::kInteger) layout.integer_fields |= Bits{1} << field;
   }
   if (filter.integer_range && std::popcount(layout.integer_fields) == 1) {
     layout.filters_integer = true;
@@ -590,7 +590,7 @@ class Skim {
   }
 
   // The integer at field_start, field number field of its record, read as
-  // ReadPlainInteger reads one. Whether the forms have an integer there is
+  // ReadPlainInteger reads one. Whether the kinds have an integer there is
   // told once the record ends.
   VERDANT_SKIM_STEP bool TakeInteger(const char* field_start, std::uint32_t field) {
     if (field >= kMostFields) return false;
@@ -691,8 +691,8 @@ bool ProcessorIsWide() {
 // integers are proved from the bits of their digits and minuses; and the
 // records from the order of the separators and of the field starts, which
 // PEXT takes out of the block's bits: every n-th separator must be a line
-// feed, and the field starts that are integers must fall where the forms put
-// them, n being the forms' fields. A block it cannot prove so (a fault, an
+// feed, and the field starts that are integers must fall where the kinds put
+// them, n being the kinds' fields. A block it cannot prove so (a fault, an
 // integer of five bytes, whose value is to be looked at) is left to the two
 // passes above, from the start of the record open there to the first record
 // after the block, where it goes on unless they stopped; so are the bytes
@@ -785,16 +785,16 @@ struct FieldOrder {
 // The widest entry notes the fields of a record as bits of one word.
 constexpr std::size_t kMostWidestFields = kMostFields - 1;
 
-FieldOrder FieldOrderOf(std::span<const FieldForm> forms) {
-  FieldOrder order{static_cast<int>(forms.size()), 0, 0, {}};
+FieldOrder FieldOrderOf(std::span<const FieldKind> kinds) {
+  FieldOrder order{static_cast<int>(kinds.size()), 0, 0, {}};
   std::size_t field = 0;
   for (std::size_t i = 0; i < order.phase_after.size(); ++i) {
     order.phase_after[i] = static_cast<std::uint8_t>(field);
     if (i < kBlockBits) {
-      if (field == forms.size() - 1) order.line_feeds |= Bits{1} << i;
-      if (forms[field] == FieldForm::kInteger) order.integers |= Bits{1} << i;
+      if (field == kinds.size() - 1) order.line_feeds |= Bits{1} << i;
+      if (kinds[field] == FieldKind::kInteger) order.integers |= Bits{1} << i;
     }
-    field = field + 1 == forms.size() ? 0 : field + 1;
+    field = field + 1 == kinds.size() ? 0 : field + 1;
   }
   return order;
 }
@@ -988,16 +988,16 @@ bool ProcessorIsWidest() {
 #endif
 
 template <KeyUse kKey>
-SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldForm> forms) {
+SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldKind> kinds) {
 #if defined(VERDANT_SKIM_WIDE)
   // An integer range asks for every record's value: the two passes read them.
-  if (!arguments.layout.filters_integer && forms.size() <= kMostWidestFields &&
+  if (!arguments.layout.filters_integer && kinds.size() <= kMostWidestFields &&
       ProcessorIsWidest()) {
-    return SkimWidest<kKey>(arguments, FieldOrderOf(forms));
+    return SkimWidest<kKey>(arguments, FieldOrderOf(kinds));
   }
   if (ProcessorIsWide()) return SkimWide<kKey>(arguments);
 #else
-  static_cast<void>(forms);
+  static_cast<void>(kinds);
 #endif
   return SkimWithBaseline<kKey>(arguments);
 }
@@ -1005,22 +1005,22 @@ SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldForm> f
 }  // namespace
 
 SkimResult SkimRecords(const char* start, const char* cut, const char* end,
-                       std::span<const FieldForm> forms, const SkimFilter& filter,
+                       std::span<const FieldKind> kinds, const SkimFilter& filter,
                        SkimCandidate candidate) {
-  const std::optional<RecordLayout> layout = LayoutOf(forms, filter);
+  const std::optional<RecordLayout> layout = LayoutOf(kinds, filter);
   if (!layout || start >= cut) return {start, 0};
   const SkimArguments arguments{start, cut, end, *layout, filter.folded_key, candidate};
   switch (KeyUseOf(filter.folded_key)) {
     case KeyUse::kNone:
-      return SkimWith<KeyUse::kNone>(arguments, forms);
+      return SkimWith<KeyUse::kNone>(arguments, kinds);
     case KeyUse::kFirstByte:
-      return SkimWith<KeyUse::kFirstByte>(arguments, forms);
+      return SkimWith<KeyUse::kFirstByte>(arguments, kinds);
     case KeyUse::kFirstTwoBytes:
-      return SkimWith<KeyUse::kFirstTwoBytes>(arguments, forms);
+      return SkimWith<KeyUse::kFirstTwoBytes>(arguments, kinds);
     case KeyUse::kFirstTwoThenRest:
       break;
   }
-  return SkimWith<KeyUse::kFirstTwoThenRest>(arguments, forms);
+  return SkimWith<KeyUse::kFirstTwoThenRest>(arguments, kinds);
 }
 
 }  // namespace verdant

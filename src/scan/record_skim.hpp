@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 
 namespace verdant {
 
@@ -24,7 +24,7 @@ struct SkimFilter {
   // alike; every other byte, 128 to 255 included, only as itself.
   std::string_view folded_key;
   // The record's integer field within [first, second], both included. Taken
-  // only for forms with exactly one integer field, as the sort record has;
+  // only for kinds with exactly one integer field, as the sort record has;
   // for others it passes every record.
   std::optional<std::pair<int, int>> integer_range;
 };
@@ -57,17 +57,17 @@ class SkimCandidate {
   void (*call_)(void* held, const char* record_start, std::uint32_t number);
 };
 
-// Skims records of the given forms from start, the start of a record, as
+// Skims records of the given field kinds from start, the start of a record, as
 // long as each is in its usual form and begins before cut, and calls
 // candidate(record_start, number counted from 0) for each one that may pass
 // the filter, in file order.
 //
 // - Every record skimmed is one that consecutive calls of
-//   ReadFieldsInPlace(next, end, forms, ...) from start read with kRead;
+//   ReadFieldsInPlace(next, end, kinds, ...) from start read with kRead;
 //   stop is where the last of them leaves next, and records their count. A
 //   record that begins at or after cut is not skimmed.
 // - It may stop before a record the plain reader would read, at one it
-//   cannot prove (forms of more than 64 fields, or whose last field is no
+//   cannot prove (kinds of more than 64 fields, or whose last field is no
 //   text, are never skimmed), but never past one it would not read: stop
 //   is always a record start the plain reader reaches.
 // - A record not reported surely fails the filter: the key does not occur
@@ -79,7 +79,7 @@ class SkimCandidate {
 //   the result; nothing before start is read.
 // - It allocates nothing and throws nothing.
 SkimResult SkimRecords(const char* start, const char* cut, const char* end,
-                       std::span<const FieldForm> forms, const SkimFilter& filter,
+                       std::span<const FieldKind> kinds, const SkimFilter& filter,
                        SkimCandidate candidate);
 
 }  // namespace verdant

@@ -1,6 +1,8 @@
+#include "app/main_screen.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/screens.hpp"
+#include "app/closing_screen.hpp"
 #include "console/glyphs.hpp"
 #include "support/console_fixture.hpp"
 

@@ -1,10 +1,11 @@
+#include "app/menu_selector.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/menu.hpp"
-#include "app/screens.hpp"
+#include "app/main_screen.hpp"
 #include "base/fatal.hpp"
 #include "console/keys.hpp"
 #include "support/console_fixture.hpp"

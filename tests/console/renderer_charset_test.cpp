@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "app/screens.hpp"
+#include "app/main_screen.hpp"
 #include "console/colors.hpp"
 #include "console/console.hpp"
 #include "console/renderer.hpp"

@@ -203,7 +203,7 @@ class ReaderOver {
   std::optional<LineReader> reader_;
 };
 
-std::string ReadField(LineReader& reader, char kind) {
+std::string ReadFieldOfKind(LineReader& reader, char kind) {
   return kind == 'I' ? std::to_string(reader.ReadIntegerField()) : TextFieldOf(reader);
 }
 
@@ -216,14 +216,14 @@ TEST_P(FieldReading, ReadsEveryFieldThenEndsOrFails) {
   ReaderOver reader(field_case.bytes, source);
   for (std::size_t i = 0; i < field_case.values.size(); ++i) {
     EXPECT_FALSE((*reader).AtEndOfData()) << "before field " << i;
-    EXPECT_EQ(ReadField(*reader, field_case.kinds[i]), field_case.values[i]) << "field " << i;
+    EXPECT_EQ(ReadFieldOfKind(*reader, field_case.kinds[i]), field_case.values[i]) << "field " << i;
   }
   if (field_case.failure.empty()) {
     EXPECT_TRUE((*reader).AtEndOfData());
     return;
   }
   try {
-    const std::string value = ReadField(*reader, field_case.kinds.back());
+    const std::string value = ReadFieldOfKind(*reader, field_case.kinds.back());
     FAIL() << "read \"" << value << "\" instead of failing with " << field_case.failure;
   } catch (const FatalError& failure) {
     EXPECT_EQ(failure.Message(), field_case.failure);

@@ -38,13 +38,13 @@ inline std::string TextFieldOf(LineReader& reader) {
 inline bool ReadRecordInPlace(LineReader& reader, std::string_view kinds,
                               std::vector<std::string>& fields) {
   constexpr std::size_t kMostFields = kCulturalRecordKinds.size();
-  std::array<FieldForm, kMostFields> forms{};
+  std::array<FieldKind, kMostFields> field_kinds{};
   std::array<std::string_view, kMostFields> texts;
   std::array<std::int16_t, kMostFields> integers{};
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    forms[i] = kinds[i] == 'I' ? FieldForm::kInteger : FieldForm::kText;
+    field_kinds[i] = kinds[i] == 'I' ? FieldKind::kInteger : FieldKind::kText;
   }
-  if (!reader.ReadInPlace({forms.data(), kinds.size()}, texts.data(), integers.data())) {
+  if (!reader.ReadInPlace({field_kinds.data(), kinds.size()}, texts.data(), integers.data())) {
     return false;
   }
   std::size_t text = 0;

@@ -362,7 +362,7 @@ TEST_P(SkimHandMade, SkimsAsThePlainReaderReads) {
     const std::size_t end = std::min(skim_case.end, bytes.Size());
     const std::vector<testing::PlainRecord> plain = testing::ReadPlainly(
         bytes.At(skim_case.start), bytes.At(std::min(skim_case.cut, bytes.Size())), bytes.At(end),
-        testing::FormsOf(skim_case.kinds));
+        testing::FieldKindsOf(skim_case.kinds));
     ASSERT_EQ(plain.size(), skim_case.plain_records) << "the case is not what its name says";
     for (const SkimFilter& filter : FiltersOf(skim_case)) {
       EXPECT_EQ(DifferenceOver(bytes, skim_case.start, skim_case.cut, end, skim_case.kinds, filter),
@@ -495,11 +495,11 @@ TEST(SkimRandomFiles, CulturalRecordsSkimAsThePlainReaderReads) {
 TEST(SkimForms, ThoseNotTakenAreNotSkimmed) {
   const std::string line = "\"a\",7\r\n";
   const PaddedBytes bytes(line, kPaddings[0]);
-  const std::vector<FieldForm> integer_last = {FieldForm::kText, FieldForm::kInteger};
-  const std::vector<FieldForm> too_many(65, FieldForm::kText);
-  for (const auto& forms : {integer_last, too_many, std::vector<FieldForm>{}}) {
+  const std::vector<FieldKind> integer_last = {FieldKind::kText, FieldKind::kInteger};
+  const std::vector<FieldKind> too_many(65, FieldKind::kText);
+  for (const auto& field_kinds : {integer_last, too_many, std::vector<FieldKind>{}}) {
     const SkimResult result = SkimRecords(bytes.At(0), bytes.At(line.size()), bytes.At(line.size()),
-                                          forms, {}, [](const char*, std::uint32_t) {});
+                                          field_kinds, {}, [](const char*, std::uint32_t) {});
     EXPECT_EQ(result.stop, bytes.At(0));
     EXPECT_EQ(result.records, 0u);
   }

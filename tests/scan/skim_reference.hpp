@@ -15,7 +15,7 @@
 
 #include "base/byte_kernels.hpp"
 #include "base/search_key.hpp"
-#include "format/field_form.hpp"
+#include "format/field_kind.hpp"
 #include "format/in_place_reader.hpp"
 #include "scan/record_skim.hpp"
 
@@ -44,12 +44,12 @@ class PaddedBytes {
   std::size_t size_;
 };
 
-// The field forms of a record, T for a text and I for an integer.
-inline std::vector<FieldForm> FormsOf(std::string_view kinds) {
-  std::vector<FieldForm> forms;
+// The field field_kinds of a record, T for a text and I for an integer.
+inline std::vector<FieldKind> FieldKindsOf(std::string_view kinds) {
+  std::vector<FieldKind> field_kinds;
   for (const char kind : kinds)
-    forms.push_back(kind == 'I' ? FieldForm::kInteger : FieldForm::kText);
-  return forms;
+    field_kinds.push_back(kind == 'I' ? FieldKind::kInteger : FieldKind::kText);
+  return field_kinds;
 }
 
 struct PlainRecord {
@@ -62,20 +62,20 @@ struct PlainRecord {
 // The records that ReadFieldsInPlace reads one after another from start,
 // each beginning before cut.
 inline std::vector<PlainRecord> ReadPlainly(const char* start, const char* cut, const char* end,
-                                            std::span<const FieldForm> forms) {
+                                            std::span<const FieldKind> field_kinds) {
   std::vector<PlainRecord> records;
   const char* next = start;
   while (next < cut) {
-    PlainRecord record{next, nullptr, std::vector<std::string_view>(forms.size()),
-                       std::vector<std::int16_t>(forms.size())};
-    if (ReadFieldsInPlace(next, end, forms, record.texts.data(), record.integers.data()) !=
+    PlainRecord record{next, nullptr, std::vector<std::string_view>(field_kinds.size()),
+                       std::vector<std::int16_t>(field_kinds.size())};
+    if (ReadFieldsInPlace(next, end, field_kinds, record.texts.data(), record.integers.data()) !=
         InPlaceResult::kRead) {
       break;
     }
     record.next = next;
-    const auto texts = std::count(forms.begin(), forms.end(), FieldForm::kText);
+    const auto texts = std::count(field_kinds.begin(), field_kinds.end(), FieldKind::kText);
     record.texts.resize(static_cast<std::size_t>(texts));
-    record.integers.resize(forms.size() - record.texts.size());
+    record.integers.resize(field_kinds.size() - record.texts.size());
     records.push_back(std::move(record));
   }
   return records;
@@ -117,10 +117,10 @@ inline bool KeyInFields(const PlainRecord& record, std::string_view key) {
 // difference too, though the contract would allow it.
 inline std::string SkimDifference(const char* start, const char* cut, const char* end,
                                   std::string_view kinds, const SkimFilter& filter) {
-  const std::vector<FieldForm> forms = FormsOf(kinds);
-  const std::vector<PlainRecord> plain = ReadPlainly(start, cut, end, forms);
+  const std::vector<FieldKind> field_kinds = FieldKindsOf(kinds);
+  const std::vector<PlainRecord> plain = ReadPlainly(start, cut, end, field_kinds);
   std::vector<Candidate> reported;
-  const SkimResult result = SkimRecords(start, cut, end, forms, filter,
+  const SkimResult result = SkimRecords(start, cut, end, field_kinds, filter,
                                         [&](const char* record_start, std::uint32_t number) {
                                           reported.push_back({record_start, number});
                                         });

@@ -31,8 +31,8 @@
 #include "files/data_files.hpp"
 #include "files/read_buffer.hpp"
 #include "format/line_reader.hpp"
+#include "format/record_reading.hpp"
 #include "format/records.hpp"
-#include "record_reading.hpp"
 #include "scan/loop_reading.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "format/record_reading.hpp"
 #include "scan/record_skim.hpp"
-#include "skim_reference.hpp"
+#include "scan/skim_reference.hpp"
 
 namespace verdant {
 namespace {
