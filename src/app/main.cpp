@@ -24,8 +24,8 @@
 #include "commands/script_commands.hpp"
 #include "console/console.hpp"
 #include "console/screen.hpp"
-#include "console/tty_terminal.hpp"
 #include "files/data_files.hpp"
+#include "terminal/tty_terminal.hpp"
 
 namespace {
 

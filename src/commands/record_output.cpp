@@ -6,8 +6,8 @@
 #include <array>
 #include <cerrno>
 
+#include "charset/cp437.hpp"
 #include "commands/named.hpp"
-#include "console/cp437.hpp"
 
 namespace verdant {
 namespace {

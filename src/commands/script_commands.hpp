@@ -14,8 +14,8 @@
 #include <variant>
 
 #include "base/fatal.hpp"
+#include "charset/terminal_charset.hpp"
 #include "commands/record_output.hpp"
-#include "console/terminal_charset.hpp"
 #include "query/queries.hpp"
 
 namespace verdant {

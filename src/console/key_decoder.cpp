@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 
 namespace verdant {
 

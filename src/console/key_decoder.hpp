@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "charset/terminal_charset.hpp"
 #include "console/keys.hpp"
-#include "console/terminal_charset.hpp"
 
 namespace verdant {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 
 namespace verdant {
 namespace {

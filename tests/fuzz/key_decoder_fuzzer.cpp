@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 #include "console/key_decoder.hpp"
 #include "console/keys.hpp"
 

@@ -17,12 +17,12 @@
 
 #include "app/main_loop.hpp"
 #include "console/console.hpp"
-#include "console/renderer.hpp"
 #include "console/screen.hpp"
 #include "files/data_files.hpp"
 #include "support/console_fixture.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/temp_folder.hpp"
+#include "terminal/renderer.hpp"
 
 namespace verdant::testing {
 

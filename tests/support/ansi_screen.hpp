@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
+#include "charset/terminal_charset.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_charset.hpp"
 
 namespace verdant::testing {
 

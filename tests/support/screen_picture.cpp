@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "charset/cp437.hpp"
 #include "console/colors.hpp"
-#include "console/cp437.hpp"
 
 namespace verdant::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "console/terminal_charset.hpp"
+#include "charset/terminal_charset.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 
 namespace verdant {
 

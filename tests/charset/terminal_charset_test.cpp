@@ -1,8 +1,8 @@
-#include "console/terminal_charset.hpp"
+#include "charset/terminal_charset.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 #include "support/ansi_screen.hpp"
 
 namespace verdant {

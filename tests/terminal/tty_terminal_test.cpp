@@ -1,4 +1,4 @@
-#include "console/tty_terminal.hpp"
+#include "terminal/tty_terminal.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/cp437.hpp"
+#include "charset/cp437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/renderer.hpp"
+#include "terminal/renderer.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "charset/terminal_charset.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_charset.hpp"
 
 namespace verdant {
 

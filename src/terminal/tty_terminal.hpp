@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "charset/terminal_charset.hpp"
 #include "console/key_decoder.hpp"
-#include "console/renderer.hpp"
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
-#include "console/terminal_charset.hpp"
+#include "terminal/renderer.hpp"
 
 namespace verdant {
 

@@ -10,10 +10,10 @@
 #include "app/main_screen.hpp"
 #include "console/colors.hpp"
 #include "console/console.hpp"
-#include "console/renderer.hpp"
 #include "screen_parts/search_window.hpp"
 #include "support/ansi_screen.hpp"
 #include "support/console_fixture.hpp"
+#include "terminal/renderer.hpp"
 
 namespace verdant {
 namespace {
