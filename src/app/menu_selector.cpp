@@ -1,6 +1,7 @@
+#include "app/menu_selector.hpp"
+
 #include <string>
 
-#include "app/menu_selector.hpp"
 #include "base/fatal.hpp"
 #include "console/colors.hpp"
 #include "console/keys.hpp"
@@ -46,7 +47,7 @@ int MenuSelector(Console& console, const MenuTable& items, int column_base) {
   DrawItems(console, items, column, highlighted);
 
   for (;;) {
-    const Key key = console.NextKeyPressed();
+    const Key key = console.ReadKey();
     const bool extended = key.extended;
     const std::uint8_t code = key.code;
 

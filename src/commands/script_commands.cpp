@@ -84,7 +84,8 @@ std::variant<std::string, TextProblem> TypedAnswer(std::string_view text, Termin
   for (std::size_t i = 0; i < text.size(); ++i) {
     key_bytes += text[i];
     decoder.Feed(static_cast<std::uint8_t>(text[i]));
-    if (i + 1 == text.size()) decoder.Timeout();  // the end of the text ends what it started
+    if (i + 1 == text.size())
+      decoder.Elapse(KeyDecoder::kEscapeDelay);  // the text's end ends what it started
     if (decoder.TakeBells() != 0) return TextProblem{std::string(kNoCp437Byte)};
     while (const auto key = decoder.Next()) {
       if (key->extended || key->code < ' ') return TextProblem{KeyProblem(*key, key_bytes)};

@@ -110,27 +110,16 @@ std::string Console::ReadLine(std::string_view prompt) {
   return LineEditor(screen_, terminal_).Edit();
 }
 
-std::string Console::PollKey() {
-  screen_.SetCursorShape(CursorShape::Hidden);
-  const auto key = terminal_.TakeKey();
-  if (!key) return {};
-  if (IsBreak(*key)) ShowBreak(screen_);
-  if (key->extended) return std::string{'\0', static_cast<char>(key->code)};
-  return std::string(1, static_cast<char>(key->code));
-}
-
-std::uint8_t Console::WaitKey() {
-  screen_.SetCursorShape(CursorShape::Hidden);
-  const Key key = NextKey(terminal_);
-  if (IsBreak(key)) ShowBreak(screen_);
-  return key.extended ? 0 : key.code;
-}
-
-Key Console::NextKeyPressed() {
+Key Console::ReadKey() {
   screen_.SetCursorShape(CursorShape::Hidden);
   const Key key = NextKey(terminal_);
   if (IsBreak(key)) ShowBreak(screen_);
   return key;
+}
+
+std::uint8_t Console::WaitKey() {
+  const Key key = ReadKey();
+  return key.extended ? 0 : key.code;
 }
 
 void Console::Beep() { terminal_.Bell(); }

@@ -41,13 +41,12 @@ class Console {
   std::int16_t PromptInputInteger(std::string_view prompt);
   // The prompt, one edited line, returned exactly as typed.
   std::string ReadLine(std::string_view prompt);
-  // "" when no key is waiting, one character, or NUL and a scan code.
-  std::string PollKey();
-  // Blocks for one key: its character, or NUL for a key without one.
+  // Blocks for one key, with no echo and the cursor hidden, and gives it
+  // whole: its character, or its scan code for a key without one. Ctrl+C
+  // writes "*Break*" and stops. The program's one read of a single key.
+  Key ReadKey();
+  // ReadKey's character, or NUL for a key without one.
   std::uint8_t WaitKey();
-  // Blocks for one key and gives it whole: its character, or its scan code
-  // for a key without one. Ctrl+C writes "*Break*" and stops, as PollKey.
-  Key NextKeyPressed();
   void Beep();
   // Keeps the terminal going while the program works without waiting for
   // a key; a Ctrl+C typed meanwhile writes "*Break*" and stops the work.

@@ -159,7 +159,7 @@ void KeyDecoder::Feed(std::uint8_t byte) {
   }
 }
 
-void KeyDecoder::Timeout() {
+void KeyDecoder::EndSequence() {
   const bool nothing_followed = sequence_.length == 0;
   switch (state_) {
     case State::Escape:
@@ -182,7 +182,7 @@ void KeyDecoder::Timeout() {
 
 void KeyDecoder::Elapse(std::chrono::milliseconds quiet) {
   quiet_ += quiet;
-  if (Waiting() && quiet_ >= kEscapeDelay) Timeout();
+  if (Waiting() && quiet_ >= kEscapeDelay) EndSequence();
 }
 
 std::optional<std::chrono::milliseconds> KeyDecoder::PatienceLeft() const {

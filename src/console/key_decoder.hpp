@@ -32,16 +32,16 @@ class KeyDecoder {
 
   void Feed(std::uint8_t byte);
   void Feed(std::string_view bytes);
-  // No byte came for kEscapeDelay: a started sequence ends as it stands.
-  void Timeout();
   // Time passed with no byte: once a started sequence has waited
   // kEscapeDelay since its last byte, it ends as it stands. The caller owns
-  // the clock; the decoder only counts what it is told.
+  // the clock; the decoder only counts what it is told, so an input that has
+  // ended (a command's text) ends its last sequence with Elapse(kEscapeDelay).
   void Elapse(std::chrono::milliseconds quiet);
   // How much longer a started sequence waits for its next byte; none when
   // no sequence is started.
   std::optional<std::chrono::milliseconds> PatienceLeft() const;
-  // True while a started sequence waits for more bytes, so a Timeout matters.
+  // True while a started sequence waits for more bytes, so that time passing
+  // matters.
   bool Waiting() const { return state_ != State::Ground; }
 
   bool HasKey() const { return !keys_.empty(); }
@@ -62,6 +62,9 @@ class KeyDecoder {
   int TakeBells();
 
  private:
+  // A started sequence ends as it stands: its key, or a bell.
+  void EndSequence();
+
   enum class State : std::uint8_t {
     Ground,
     Escape,         // after ESC

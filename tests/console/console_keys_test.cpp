@@ -12,45 +12,43 @@ namespace {
 
 constexpr Key kUp = Key::Scan(scan::kUp);
 
-// ---- PollKey and WaitKey --------------------------------------------------
+// ---- ReadKey and WaitKey --------------------------------------------------
 
-struct PollCase {
+struct KeyReadCase {
   const char* name;
   Key key;
-  std::string polled;
   std::uint8_t waited;
 };
 
-class KeyReadTest : public ConsoleTest, public ::testing::WithParamInterface<PollCase> {};
+class KeyReadTest : public ConsoleTest, public ::testing::WithParamInterface<KeyReadCase> {};
 
-TEST_P(KeyReadTest, PollKeyGivesTheKeyAndWaitKeyOneCharacter) {
-  const PollCase& c = GetParam();
-  terminal.Press(c.key).Press(c.key);
-  EXPECT_EQ(console.PollKey(), c.polled);
+TEST_P(KeyReadTest, ReadKeyGivesTheKeyWholeAndWaitKeyOneCharacter) {
+  const KeyReadCase& c = GetParam();
+  terminal.Press(c.key).Press(c.key).Type("z");
+  EXPECT_EQ(console.ReadKey(), c.key);
   EXPECT_EQ(console.WaitKey(), c.waited);
-  EXPECT_EQ(console.PollKey(), "") << "WaitKey left no scan code behind";
+  EXPECT_EQ(console.ReadKey(), Key::Char('z')) << "WaitKey left no scan code behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyReadTest,
-    ::testing::Values(PollCase{"Letter", Key::Char('a'), "a", 'a'},
-                      PollCase{"Enter", kEnterKey, "\r", 13},
-                      PollCase{"Backspace", Key::Char(keycode::kBackspace), "\b", 8},
-                      PollCase{"CodePage437", Key::Char(0xe9), "\xe9", 0xe9},
-                      PollCase{"Up", kUp, std::string("\0H", 2), 0},
-                      PollCase{"F1", Key::Scan(scan::kF1), std::string("\0;", 2), 0},
-                      PollCase{"Delete", Key::Scan(scan::kDelete), std::string("\0S", 2), 0}),
+    ::testing::Values(KeyReadCase{"Letter", Key::Char('a'), 'a'},
+                      KeyReadCase{"Enter", kEnterKey, 13},
+                      KeyReadCase{"Backspace", Key::Char(keycode::kBackspace), 8},
+                      KeyReadCase{"CodePage437", Key::Char(0xe9), 0xe9}, KeyReadCase{"Up", kUp, 0},
+                      KeyReadCase{"F1", Key::Scan(scan::kF1), 0},
+                      KeyReadCase{"Delete", Key::Scan(scan::kDelete), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, KeysStayQueuedInOrderAndNothingIsEchoed) {
   terminal.Type("12");
-  EXPECT_EQ(console.PollKey(), "1");
+  EXPECT_EQ(console.ReadKey(), Key::Char('1'));
   EXPECT_EQ(console.WaitKey(), '2');
-  EXPECT_EQ(console.PollKey(), "");
   EXPECT_TRUE(SameCells(screen, Screen{}));
 }
 
-TEST_F(ConsoleTest, WaitKeyBlocksThroughTheTerminal) {
+TEST_F(ConsoleTest, KeyReadsBlockThroughTheTerminal) {
+  EXPECT_THROW(console.ReadKey(), ScriptExhausted);
   EXPECT_THROW(console.WaitKey(), ScriptExhausted);
 }
 
@@ -70,7 +68,7 @@ TEST_P(KeyBreakTest, CtrlCWritesBreakAtTheCursorAndStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, KeyBreakTest,
-                         ::testing::Values(BreakCase{"PollKey", [](Console& c) { c.PollKey(); }},
+                         ::testing::Values(BreakCase{"ReadKey", [](Console& c) { c.ReadKey(); }},
                                            BreakCase{"WaitKey", [](Console& c) { c.WaitKey(); }},
                                            BreakCase{"KeepUp", [](Console& c) { c.KeepUp(); }}),
                          [](const auto& info) { return std::string(info.param.name); });

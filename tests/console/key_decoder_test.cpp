@@ -221,7 +221,7 @@ TEST(KeyDecoderTest, AStartedSequenceEndsAtTheTimeout) {
     KeyDecoder decoder;
     EXPECT_EQ(Decode(decoder, c.bytes), c.at_once);
     EXPECT_TRUE(decoder.Waiting());
-    decoder.Timeout();
+    decoder.Elapse(KeyDecoder::kEscapeDelay);
     EXPECT_FALSE(decoder.Waiting());
     Keys expected = c.keys;
     expected.push_back(Char('x'));
@@ -262,7 +262,7 @@ TEST(KeyDecoderTest, ASequenceEndsOnceTheQuietSinceItsLastByteReachesTheDelay) {
 
 TEST(KeyDecoderTest, ATimeoutWithNothingStartedChangesNothing) {
   KeyDecoder decoder;
-  decoder.Timeout();
+  decoder.Elapse(KeyDecoder::kEscapeDelay);
   EXPECT_FALSE(decoder.HasKey());
   EXPECT_EQ(Decode(decoder, "\x1b[A"), Keys{Scan(scan::kUp)});
 }
@@ -390,7 +390,7 @@ TEST(KeyDecoderTest, ArbitraryBytesKeepTheDecoderSound) {
     decoder.Feed(byte);
     ++fed_since_drain;
     if (random() % 50 == 0) {
-      decoder.Timeout();
+      decoder.Elapse(KeyDecoder::kEscapeDelay);
       ASSERT_FALSE(decoder.Waiting());
       ASSERT_LE(Drain(decoder).size(), fed_since_drain);
       fed_since_drain = 0;

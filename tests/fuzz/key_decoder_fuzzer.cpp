@@ -84,7 +84,7 @@ void RunStep(KeyDecoder& decoder, FuzzedDataProvider& input) {
       decoder.Feed(input.ConsumeRandomLengthString(kMostBytesAtOnce));
       break;
     case Step::kTimeout:
-      decoder.Timeout();
+      decoder.Elapse(KeyDecoder::kEscapeDelay);
       if (decoder.Waiting()) Fail("still inside a sequence after a timeout");
       break;
     case Step::kDrain:
@@ -115,7 +115,7 @@ void RunStep(KeyDecoder& decoder, FuzzedDataProvider& input) {
       Drain(decoder);
       if (decoder.Waiting()) break;
       decoder.Feed(static_cast<std::uint8_t>(keycode::kEscape));
-      decoder.Timeout();
+      decoder.Elapse(KeyDecoder::kEscapeDelay);
       if (decoder.Next() != Key::Char(keycode::kEscape)) Fail("a lone Escape was lost");
       break;
   }
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   verdant::KeyDecoder decoder;
   while (input.remaining_bytes() > 0) verdant::RunStep(decoder, input);
-  decoder.Timeout();
+  decoder.Elapse(KeyDecoder::kEscapeDelay);
   verdant::Drain(decoder);
   return 0;
 }
