@@ -1,16 +1,21 @@
 // Reading whole records of given field kinds through the field reader, as
 // the read loop does: each record offered first to ReadInPlace, or read by
-// the general reads alone. Shared by the reader's tests and its fuzzer.
+// the general reads alone, field by field as ReadShapedRecord reads it.
+// Shared by the reader's tests and its fuzzers.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/fatal.hpp"
 #include "format/line_reader.hpp"
+#include "format/record_shape.hpp"
+#include "format/records.hpp"
 
 namespace verdant::testing {
 
@@ -56,6 +61,32 @@ inline bool ReadRecordInPlace(LineReader& reader, std::string_view kinds,
   return true;
 }
 
+// Reads one record of the given kind by the general reads, adding the
+// fields it reads whole; rethrows the failure that ends it.
+template <typename Record>
+void ReadRecordGenerally(LineReader& reader, std::vector<std::string>& fields) {
+  Record record;
+  RecordShape shape = ReadShapedRecord(reader, record);
+  std::size_t field = 0;
+  ForEachField(record, [&](auto, const auto& value) {
+    if (field++ >= shape.fields) return;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::int16_t>) {
+      fields.push_back(std::to_string(value));
+    } else {
+      fields.push_back(value);
+    }
+  });
+  if (shape.failure) throw *shape.failure;
+}
+
+// The one of the record kinds whose fields are of the given kinds.
+inline void ReadRecordGenerally(LineReader& reader, std::string_view kinds,
+                                std::vector<std::string>& fields) {
+  if (kinds == kSortRecordKinds) return ReadRecordGenerally<SortRecord>(reader, fields);
+  if (kinds == kCulturalRecordKinds) return ReadRecordGenerally<CulturalRecord>(reader, fields);
+  throw std::logic_error("no record kind has the field kinds " + std::string(kinds));
+}
+
 // Reads records up to the end of data or the first failure.
 inline Reading ReadRecords(LineReader& reader, std::string_view kinds, Reads reads) {
   Reading reading;
@@ -64,10 +95,7 @@ inline Reading ReadRecords(LineReader& reader, std::string_view kinds, Reads rea
       if (reads == Reads::kInPlaceFirst && ReadRecordInPlace(reader, kinds, reading.fields)) {
         continue;
       }
-      for (const char kind : kinds) {
-        reading.fields.push_back(kind == 'I' ? std::to_string(reader.ReadIntegerField())
-                                             : TextFieldOf(reader));
-      }
+      ReadRecordGenerally(reader, kinds, reading.fields);
     }
   } catch (const FatalError& failure) {
     reading.failure = failure.Message();

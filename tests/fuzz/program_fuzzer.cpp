@@ -31,6 +31,7 @@
 #include "files/data_files.hpp"
 #include "format/line_format.hpp"
 #include "format/line_reader.hpp"
+#include "format/record_reading.hpp"
 #include "format/records.hpp"
 #include "fuzz_keys.hpp"
 #include "support/fixture_lines.hpp"
@@ -42,9 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using line_format::kEndOfDataMark;
 using line_format::kLineEnd;
-
-constexpr std::string_view kSortKinds = "TITTT";
-constexpr std::size_t kCulturalFieldCount = 15;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "program: %s\n", what.c_str());
@@ -172,22 +170,12 @@ std::size_t AppendedLines(std::string_view name, std::string_view fixture, std::
     ++line_ends;
   }
   LineReader reader{appended};
-  std::size_t records = 0;
-  std::string text;
-  try {
-    while (!reader.AtEndOfData()) {
-      for (const char kind : kinds) {
-        if (kind == 'I') {
-          reader.ReadIntegerField();
-        } else {
-          reader.ReadTextField(text);
-        }
-      }
-      ++records;
-    }
-  } catch (const FatalError& failure) {
-    Fail(std::string(name) + ": appended lines do not read back: " + failure.Message());
+  const testing::Reading reading =
+      testing::ReadRecords(reader, kinds, testing::Reads::kGeneralOnly);
+  if (!reading.failure.empty()) {
+    Fail(std::string(name) + ": appended lines do not read back: " + reading.failure);
   }
+  const std::size_t records = reading.fields.size() / kinds.size();
   if (records != line_ends) Fail(std::string(name) + ": appended lines hold other field counts");
   return records;
 }
@@ -220,9 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       screen.Column() > kPendingColumn) {
     Fail("the cursor left the screen");
   }
-  const std::string cultural_kinds(kCulturalFieldCount, 'T');
-  const std::size_t cultural = AppendedLines(kCulturalFileName, cultural_fixture, cultural_kinds);
-  const std::size_t sort = AppendedLines(kSortFileName, sort_fixture, kSortKinds);
+  const std::size_t cultural =
+      AppendedLines(kCulturalFileName, cultural_fixture, testing::kCulturalRecordKinds);
+  const std::size_t sort = AppendedLines(kSortFileName, sort_fixture, testing::kSortRecordKinds);
   if (cultural != sort && cultural != sort + 1) {
     Fail(std::to_string(cultural) + " cultural lines but " + std::to_string(sort) + " sort lines");
   }
