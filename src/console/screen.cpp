@@ -56,7 +56,6 @@ void Screen::ScrollWindow() {
   const Cell blank{' ', foreground_, background_};
   std::fill(cells_.begin() + Index(bottom_, 1), cells_.begin() + Index(bottom_, kScreenColumns) + 1,
             blank);
-  ++scroll_count_;
 }
 
 int Screen::NextCharacterRow() const {

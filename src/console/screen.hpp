@@ -38,10 +38,6 @@ class Screen {
   int WindowBottom() const { return bottom_; }
   CursorShape Cursor() const { return cursor_shape_; }
 
-  // Counts scrolls of the text window, so that the line editor's tests can
-  // tell how often a line scrolled it.
-  std::uint64_t ScrollCount() const { return scroll_count_; }
-
   // Primitive model operations. Arguments are trusted here: the console checks
   // them and reports "Illegal function call" before calling.
   void MoveCursor(int row, int column);  // column may be kPendingColumn
@@ -77,7 +73,6 @@ class Screen {
   int top_ = 1;
   int bottom_ = kScreenRows;
   CursorShape cursor_shape_ = CursorShape::Hidden;
-  std::uint64_t scroll_count_ = 0;
 };
 
 }  // namespace verdant

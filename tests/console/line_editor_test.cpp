@@ -192,17 +192,19 @@ INSTANTIATE_TEST_SUITE_P(Cursor, WrappedLineEnterTest,
 // first row: the line end of Enter goes to row 25, so only the refusal's
 // two line ends and the next answer's Enter scroll.
 TEST_F(ConsoleTest, RefusedWrappedAnswerEnteredOnItsFirstRowScrollsNoMoreThanItsLineEnds) {
+  LabelRows();
   console.SetCursor(24, 71);
   terminal.Type("aaaa,bbbbbbbbbb");
   terminal.Press(Script({kHome, kEnterKey}));
   terminal.Type("x\r");
   EXPECT_EQ(console.PromptInputText(""), "x");
-  EXPECT_EQ(screen.ScrollCount(), 3u);
+  EXPECT_EQ(RowsScrolled(), 3);
   EXPECT_EQ(Row(23), "Redo from start");
   EXPECT_EQ(Row(24), "x");
 }
 
 TEST_F(ConsoleTest, LineOfExactlyARowEndsPendingAndEnterGoesDownOneRow) {
+  LabelRows();
   console.SetCursor(10, 1);
   terminal.Type(std::string(80, 'a'));
   EXPECT_THROW(console.ReadLine(""), ScriptExhausted);
@@ -213,7 +215,7 @@ TEST_F(ConsoleTest, LineOfExactlyARowEndsPendingAndEnterGoesDownOneRow) {
   terminal.Type(std::string(80, 'a') + "\r");
   console.ReadLine("");
   EXPECT_EQ(screen.Row(), 16);
-  EXPECT_EQ(screen.ScrollCount(), 0u);
+  EXPECT_EQ(RowsScrolled(), 0);
 }
 
 // A line that once reached the next row and then shrank back so its last
@@ -234,13 +236,14 @@ class ShrunkLineTest : public ConsoleTest, public ::testing::WithParamInterface<
 
 TEST_P(ShrunkLineTest, EnterGoesDownOneRowFromTheRowTheLineEndsOn) {
   const ShrunkLineCase& c = GetParam();
+  LabelRows();
   console.SetCursor(c.row, c.column);
   terminal.Press(c.keys);
   terminal.Press(kEnterKey);
   EXPECT_EQ(console.ReadLine(c.prompt).size(), c.length);
   EXPECT_EQ(screen.Row(), c.row_after);
   EXPECT_EQ(screen.Column(), 1);
-  EXPECT_EQ(screen.ScrollCount(), static_cast<std::uint64_t>(c.scrolls));
+  EXPECT_EQ(RowsScrolled(), c.scrolls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,17 +275,18 @@ TEST_F(ConsoleTest, LineWrappingOffTheBottomScrollsOnlyTheWindow) {
   EXPECT_EQ(Row(24), "ghij");
   EXPECT_EQ(Row(25), "");
   EXPECT_EQ(screen.At(25, 1), (Cell{' ', kLightRed, kBlue}));
-  EXPECT_EQ(screen.ScrollCount(), 2u);
+  EXPECT_EQ(RowsScrolled(3), 2);
 }
 
 TEST_F(ConsoleTest, EditingAWrappedLineAfterItScrolledRedrawsItWhereItNowStands) {
+  LabelRows();
   console.SetCursor(25, 75);
   terminal.Press(Script({"abcdefghij", kHome, kDelete, kEnterKey}));
   EXPECT_EQ(console.ReadLine(""), "bcdefghij");
   // Enter on the line's first row goes down to its second without a scroll.
   EXPECT_EQ(RowText(screen, 24, 75, 80), "bcdefg");
   EXPECT_EQ(Row(25), "hij");
-  EXPECT_EQ(screen.ScrollCount(), 1u);
+  EXPECT_EQ(RowsScrolled(), 1);
 }
 
 // ---- Blanking, colours and cursor shape --------------------------------

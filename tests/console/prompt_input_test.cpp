@@ -133,7 +133,7 @@ TEST_F(ConsoleTest, RefusalAtRow24OfTheFullWindowScrollsTwoRows) {
   EXPECT_EQ(Row(23), Label(25)) << "the row Enter moved to is left as it was";
   EXPECT_EQ(Row(24), kRedo);
   EXPECT_EQ(Row(25), "ok");
-  EXPECT_EQ(screen.ScrollCount(), 2u);
+  EXPECT_EQ(RowsScrolled(), 2);
 }
 
 TEST_F(ConsoleTest, OverflowAtTheBottomScrollsThreeRows) {

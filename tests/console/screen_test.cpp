@@ -30,7 +30,7 @@ TEST_F(ScreenTest, LineEndOnBottomRowScrollsOnlyTheWindow) {
   EXPECT_EQ(screen.At(25, 80), (Cell{' ', kYellow, kBlue}));
   EXPECT_EQ(screen.Row(), 25);
   EXPECT_EQ(screen.Column(), 1);
-  EXPECT_EQ(screen.ScrollCount(), 1u);
+  EXPECT_EQ(RowsScrolled(3), 1);
 }
 
 TEST_F(ScreenTest, LineEndOnRow25BelowAShorterWindowScrollsTheWindowAndLandsOnItsBottom) {
@@ -83,6 +83,7 @@ class PendingStateTest : public ScreenTest, public ::testing::WithParamInterface
 // both go from the same row, never one row further.
 TEST_P(PendingStateTest, FullRowThenLineEnd) {
   const PendingCase& c = GetParam();
+  LabelRows();
   screen.SetWindow(c.window_top, c.window_bottom);
   WriteRun(c.row, 1, kScreenColumns, 'x');
 
@@ -92,7 +93,7 @@ TEST_P(PendingStateTest, FullRowThenLineEnd) {
   screen.LineEnd();
   EXPECT_EQ(screen.Row(), c.row_after_line_end);
   EXPECT_EQ(screen.Column(), 1);
-  EXPECT_EQ(screen.ScrollCount(), static_cast<std::uint64_t>(c.scrolls));
+  EXPECT_EQ(RowsScrolled(c.window_top), c.scrolls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PendingStateTest,

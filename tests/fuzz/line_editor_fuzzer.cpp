@@ -109,17 +109,34 @@ void CheckLine(const std::string& line) {
   if (line.size() > LineEditor::kMaxLength) Fail("the line holds more than 255 characters");
 }
 
-// A line that scrolled nothing stands on the screen where it was typed,
-// character by character.
-void CheckLineOnScreen(const Screen& screen, const std::string& line, int row, int column) {
+// Whether the screen shows the line character by character from the cell
+// at row and column on.
+bool ShowsLineAt(const Screen& screen, const std::string& line, int row, int column) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const int offset = column - 1 + static_cast<int>(i);
     const int at_row = row + offset / kScreenColumns;
     const int at_column = offset % kScreenColumns + 1;
-    if (screen.At(at_row, at_column).glyph != static_cast<std::uint8_t>(line[i])) {
-      Fail("the screen does not show the line as typed");
-    }
+    if (at_row < 1 || at_row > kScreenRows) return false;
+    if (screen.At(at_row, at_column).glyph != static_cast<std::uint8_t>(line[i])) return false;
   }
+  return true;
+}
+
+// A line stands on the screen where it was typed, moved up by as many rows
+// as the window scrolled meanwhile, none or more. Left alone: a line that
+// with the row Enter moves to would fill the window, which may have
+// scrolled its start out, and one that wrapped on row 25 below the window,
+// which row 25 does not scroll with.
+void CheckLineOnScreen(const Screen& screen, const std::string& line, int row, int column) {
+  const int rows_spanned = (column - 1 + static_cast<int>(line.size())) / kScreenColumns + 1;
+  const int window_rows = screen.WindowBottom() - screen.WindowTop() + 1;
+  const bool below_window = row > screen.WindowBottom();
+  if (below_window ? rows_spanned > 1 : rows_spanned + 1 >= window_rows) return;
+  const int most_scrolled = below_window ? 0 : row - screen.WindowTop();
+  for (int scrolled = 0; scrolled <= most_scrolled; ++scrolled) {
+    if (ShowsLineAt(screen, line, row - scrolled, column)) return;
+  }
+  Fail("the screen does not show the line as typed");
 }
 
 void TypeLine(Console& console, Screen& screen, ScriptedTerminal& terminal, Reading reading,
@@ -131,14 +148,13 @@ void TypeLine(Console& console, Screen& screen, ScriptedTerminal& terminal, Read
       WriteCharacters(screen, terminal, prompt);
       const int row = screen.Row();
       const int column = screen.Column();
-      const auto scrolls = screen.ScrollCount();
       const std::string line = console.ReadLine("");
       CheckLine(line);
       for (const char c : line) {
         if (static_cast<std::uint8_t>(c) < ' ') Fail("a control code in the typed line");
       }
       if (screen.Column() != 1) Fail("Enter left the cursor off column 1");
-      if (screen.ScrollCount() == scrolls) CheckLineOnScreen(screen, line, row, column);
+      CheckLineOnScreen(screen, line, row, column);
       break;
     }
     case Reading::kTextItem:

@@ -152,6 +152,16 @@ struct BasicConsoleFixture {
     }
   }
   static std::string Label(int row) { return "row " + std::to_string(row); }
+  // How many rows the labelled rows moved up since LabelRows: the first row
+  // from window_top down that still shows a label tells. -1 when none does.
+  int RowsScrolled(int window_top = 1) const {
+    for (int row = window_top; row <= kScreenRows; ++row) {
+      for (int labelled = row; labelled <= kScreenRows; ++labelled) {
+        if (Row(row) == Label(labelled)) return labelled - row;
+      }
+    }
+    return -1;
+  }
 
   Screen screen;
   KeyTerminal terminal = TerminalFor<KeyTerminal>(screen);
