@@ -19,7 +19,7 @@
 namespace verdant::testing {
 namespace {
 
-const std::filesystem::path kPictures = VERDANT_SCREEN_PICTURES;
+const std::filesystem::path& kPictures = ScreenPicturesFolder();
 
 using Script = std::vector<Key>;
 
@@ -126,8 +126,7 @@ TEST_P(ScreenPictureTest, TheProgramDrawsThePicture) {
     }
   }
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_TRUE(
-      ShowsPicture(keys.Shown(), LoadScreenPicture(kPictures / (step.picture + ".screen"))));
+  EXPECT_TRUE(ShowsPicture(keys.Shown(), ScreenPictureNamed(step.picture)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest, ::testing::ValuesIn(Cases()),

@@ -330,4 +330,13 @@ ScreenPicture LoadScreenPicture(const std::filesystem::path& file) {
          << problems.str();
 }
 
+const std::filesystem::path& ScreenPicturesFolder() {
+  static const std::filesystem::path folder = VERDANT_SCREEN_PICTURES;
+  return folder;
+}
+
+ScreenPicture ScreenPictureNamed(std::string_view name) {
+  return LoadScreenPicture(ScreenPicturesFolder() / (std::string(name) + ".screen"));
+}
+
 }  // namespace verdant::testing

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen.hpp"
@@ -38,6 +39,10 @@ struct ScreenPicture {
 
 // Throws std::runtime_error naming the file and line of what is wrong in it.
 ScreenPicture LoadScreenPicture(const std::filesystem::path& file);
+
+// The folder of the pictures, and the picture tests/screens/NAME.screen.
+const std::filesystem::path& ScreenPicturesFolder();
+ScreenPicture ScreenPictureNamed(std::string_view name);
 
 // Every cell's glyph, background and blink, the foreground of every cell
 // whose glyph shows one (a blank's cannot be seen), and the cursor when the
