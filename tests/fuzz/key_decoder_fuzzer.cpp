@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   verdant::KeyDecoder decoder;
   while (input.remaining_bytes() > 0) verdant::RunStep(decoder, input);
-  decoder.Elapse(KeyDecoder::kEscapeDelay);
+  decoder.Elapse(verdant::KeyDecoder::kEscapeDelay);
   verdant::Drain(decoder);
   return 0;
 }
