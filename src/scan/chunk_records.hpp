@@ -22,6 +22,38 @@ namespace verdant {
 inline constexpr SkimFilter kNoRecordPasses{.folded_key = std::string_view("\0", 1),
                                             .integer_range = std::nullopt};
 
+// Where the records a chunk scan may read end: at the end of the bytes held
+// or at the first NUL or byte 26, which the skim stops before by itself and
+// the reads of a record in place must be kept from. Looked for only from
+// where the skim stops short of the cut: where it proves every record, the
+// bytes are not read twice.
+class RecordsEnd {
+ public:
+  explicit RecordsEnd(const ChunkBytes& bytes) : end_(bytes.end), cut_(bytes.cut) {}
+
+  // Whether a NUL or a byte 26 stands before place, from begin on.
+  static bool EndsBefore(const char* begin, const char* place) {
+    return FindEitherByte(begin, place, line_format::kEndOfDataMark, '\0') != place;
+  }
+
+  // Finds the end from `from` on, the first time; from is where the skim
+  // stopped, before which there is neither byte.
+  void FindFrom(const char* from) {
+    if (found_) return;
+    end_ = FindEitherByte(from, end_, line_format::kEndOfDataMark, '\0');
+    cut_ = std::min(cut_, end_);
+    found_ = true;
+  }
+
+  const char* End() const { return end_; }
+  const char* Cut() const { return cut_; }
+
+ private:
+  const char* end_;
+  const char* cut_;
+  bool found_ = false;
+};
+
 // A chunk scan's work on the bytes of a chunk held: reads their records in
 // their usual forms, from their start, or from where a record seems to
 // begin, up to the first record in another form, and hands each that
@@ -33,11 +65,13 @@ inline constexpr SkimFilter kNoRecordPasses{.folded_key = std::string_view("\0",
 template <typename View, typename Matches, typename Keep>
 ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
                               const Matches& matches, const Keep& keep, ChunkFindings& findings) {
-  const char* const end = FindEitherByte(bytes.begin, bytes.end, line_format::kEndOfDataMark, '\0');
-  const char* const cut = std::min(bytes.cut, end);
   const char* const start =
-      bytes.begins_at_record ? bytes.begin : FindLikelyRecordStart(bytes.begin, cut);
-  if (start == cut && !bytes.begins_at_record) return {};
+      bytes.begins_at_record ? bytes.begin : FindLikelyRecordStart(bytes.begin, bytes.cut);
+  if (!bytes.begins_at_record &&
+      (start == bytes.cut || RecordsEnd::EndsBefore(bytes.begin, start))) {
+    return {};
+  }
+  RecordsEnd records_end(bytes);
   View record;
   const auto take = [&](const char* record_start, const char* record_end, std::uint32_t number) {
     if (!matches(static_cast<const View&>(record))) return;
@@ -47,7 +81,7 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
          findings.kept);
   };
   const char* next = start;
-  while (next < cut && findings.kept.size() < bytes.kept_most) {
+  while (next < records_end.Cut() && findings.kept.size() < bytes.kept_most) {
     const std::uint32_t skimmed_from = findings.records;
     // Once enough is kept, the records after the one that filled it are
     // left unread, though the skim went on past them.
@@ -55,15 +89,17 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
       const char* end = nullptr;
       std::uint32_t records = 0;
     } full;
-    const SkimResult skimmed = SkimRecords(next, cut, end, InPlaceFields<View>::kForms, filter,
-                                           [&](const char* candidate, std::uint32_t number) {
-                                             if (full.end != nullptr) return;
-                                             const char* candidate_end = candidate;
-                                             ReadRecordInPlace(candidate_end, end, record);
-                                             take(candidate, candidate_end, skimmed_from + number);
-                                             if (findings.kept.size() >= bytes.kept_most)
-                                               full = {candidate_end, number + 1};
-                                           });
+    const char* const end = records_end.End();
+    const SkimResult skimmed =
+        SkimRecords(next, records_end.Cut(), end, InPlaceFields<View>::kForms, filter,
+                    [&](const char* candidate, std::uint32_t number) {
+                      if (full.end != nullptr) return;
+                      const char* candidate_end = candidate;
+                      ReadRecordInPlace(candidate_end, end, record);
+                      take(candidate, candidate_end, skimmed_from + number);
+                      if (findings.kept.size() >= bytes.kept_most)
+                        full = {candidate_end, number + 1};
+                    });
     if (full.end != nullptr) {
       findings.records += full.records;
       next = full.end;
@@ -71,9 +107,11 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
     }
     findings.records += skimmed.records;
     next = skimmed.stop;
-    if (next >= cut) break;
+    if (next >= records_end.Cut()) break;
+    records_end.FindFrom(next);
+    if (next >= records_end.Cut()) break;
     const char* const record_start = next;
-    if (ReadRecordInPlace(next, end, record) != InPlaceResult::kRead) break;
+    if (ReadRecordInPlace(next, records_end.End(), record) != InPlaceResult::kRead) break;
     take(record_start, next, findings.records++);
   }
   return {start, next};

@@ -37,9 +37,14 @@ namespace verdant {
 namespace {
 
 using line_format::kCarriageReturn;
+using line_format::kEndOfDataMark;
 using line_format::kFieldSeparator;
 using line_format::kLineFeed;
 using line_format::kQuote;
+
+// The skim's bytes end at the first NUL or byte 26, which only the general
+// reads read.
+constexpr char kNul = '\0';
 
 // Bit i of a block's bits tells of the block's byte i.
 using Bits = std::uint64_t;
@@ -110,6 +115,10 @@ VERDANT_SKIM_STEP Lanes Both(Lanes matches, Lanes more_matches) {
   return _mm_and_si128(matches, more_matches);
 }
 
+VERDANT_SKIM_STEP Lanes Either(Lanes matches, Lanes more_matches) {
+  return _mm_or_si128(matches, more_matches);
+}
+
 VERDANT_SKIM_STEP Bits BitsOf(Lanes matches) {
   return static_cast<unsigned>(_mm_movemask_epi8(matches));
 }
@@ -147,6 +156,8 @@ VERDANT_SKIM_STEP Lanes Matching(Lanes bytes, const FoldedByte& sought) {
 
 VERDANT_SKIM_STEP Lanes Both(Lanes matches, Lanes more_matches) { return matches & more_matches; }
 
+VERDANT_SKIM_STEP Lanes Either(Lanes matches, Lanes more_matches) { return matches | more_matches; }
+
 // The product puts byte i's high bit at bit 56 + i, and no two terms meet.
 VERDANT_SKIM_STEP Bits BitsOf(Lanes matches) {
   return ((matches >> 7) * 0x0102040810204080ULL) >> 56;
@@ -183,7 +194,8 @@ struct BlockBytes {
   Bits quotes;
   Bits commas;
   Bits line_feeds;
-  Bits key_starts;  // where the key's first byte, and its second after it, stand
+  Bits key_starts;    // where the key's first byte, and its second after it, stand
+  Bits ends_of_data;  // NULs and bytes 26, where the skim's bytes end
 };
 
 // Reads the 64 bytes from block, and the byte after them for a key of two
@@ -196,6 +208,8 @@ VERDANT_SKIM_STEP BlockBytes BytesOf(const char* block, const Key& key) {
     bits.quotes |= BitsOf(Matching(bytes, kQuote)) << lane;
     bits.commas |= BitsOf(Matching(bytes, kFieldSeparator)) << lane;
     bits.line_feeds |= BitsOf(Matching(bytes, kLineFeed)) << lane;
+    bits.ends_of_data |= BitsOf(Either(Matching(bytes, kEndOfDataMark), Matching(bytes, kNul)))
+                         << lane;
     if constexpr (kKey != KeyUse::kNone) {
       Lanes starts = Matching(bytes, key.first);
       if constexpr (kKey != KeyUse::kFirstByte) {
@@ -262,7 +276,7 @@ VERDANT_SKIM_STEP BlockForm FormOf(const BlockBytes& bytes, Bits quote_parity, C
   // After a separator, outside texts, a quote can only open one: a field
   // start that is no opening quote and no bare byte is a separator.
   const Bits faults = (field_starts & separators) | (after_closing & ~(commas | bare)) |
-                      (after_carriage_return & ~line_feeds);
+                      (after_carriage_return & ~line_feeds) | bytes.ends_of_data;
   return {commas,       line_feeds, field_starts & bare, faults,
           field_starts, bare,       bare & after_closing};
 }
@@ -300,6 +314,7 @@ VERDANT_SKIM_WIDE_TARGET inline BlockBytes WideBytesOf(const char* block, const 
     bits.quotes |= WideBits(bytes, kQuote) << lane;
     bits.commas |= WideBits(bytes, kFieldSeparator) << lane;
     bits.line_feeds |= WideBits(bytes, kLineFeed) << lane;
+    bits.ends_of_data |= (WideBits(bytes, kEndOfDataMark) | WideBits(bytes, kNul)) << lane;
     if constexpr (kKey != KeyUse::kNone) {
       __m256i starts = WideMatching(bytes, key.first);
       if constexpr (kKey != KeyUse::kFirstByte) {
@@ -751,6 +766,10 @@ VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* blo
   bits.minuses = BitsOfMatching(bytes, kMinus);
   bits.digits =
       _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+  // A byte is a NUL or 26 when it or its difference from 26 is zero.
+  bits.bytes.ends_of_data = _mm512_testn_epi8_mask(
+      _mm512_min_epu8(bytes, _mm512_xor_si512(bytes, _mm512_set1_epi8(kEndOfDataMark))),
+      _mm512_set1_epi8(-1));
   if constexpr (kKey != KeyUse::kNone) {
     bits.bytes.key_starts = BitsOfMatching(bytes, key.first);
     if constexpr (kKey != KeyUse::kFirstByte) {
@@ -1002,6 +1021,15 @@ SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldKind> k
   return SkimWithBaseline<kKey>(arguments);
 }
 
+// A key that holds a NUL or a byte 26 stands in no record skimmed, whose
+// bytes hold neither; so does a NUL alone, which the skim finds only where
+// it ends.
+std::string_view KeyWithinData(std::string_view key) {
+  constexpr std::string_view kEndsOfData("\0\x1a", 2);
+  if (key.find_first_of(kEndsOfData) == std::string_view::npos) return key;
+  return kEndsOfData.substr(0, 1);
+}
+
 }  // namespace
 
 SkimResult SkimRecords(const char* start, const char* cut, const char* end,
@@ -1009,8 +1037,9 @@ SkimResult SkimRecords(const char* start, const char* cut, const char* end,
                        SkimCandidate candidate) {
   const std::optional<RecordLayout> layout = LayoutOf(kinds, filter);
   if (!layout || start >= cut) return {start, 0};
-  const SkimArguments arguments{start, cut, end, *layout, filter.folded_key, candidate};
-  switch (KeyUseOf(filter.folded_key)) {
+  const std::string_view key = KeyWithinData(filter.folded_key);
+  const SkimArguments arguments{start, cut, end, *layout, key, candidate};
+  switch (KeyUseOf(key)) {
     case KeyUse::kNone:
       return SkimWith<KeyUse::kNone>(arguments, kinds);
     case KeyUse::kFirstByte:

@@ -74,7 +74,8 @@ class SkimCandidate {
 //   in its bytes from its first to its line feed, or its integer lies
 //   outside the range. One reported may still fail; with a key, it holds
 //   the key from one of its bytes on, which may run into the next record.
-// - The bytes from start to end hold no NUL and no byte 26; at least
+// - The skim's bytes end at end or at the first NUL or byte 26 from start
+//   on, whichever comes first: it does as it would were end there. At least
 //   kKernelBlockBytes readable bytes follow end, whose values never change
 //   the result; nothing before start is read.
 // - It allocates nothing and throws nothing.

@@ -50,14 +50,8 @@ std::optional<SkimChoice> ChoiceOf(std::string_view bytes) {
                     PartOf(body.size(), byte(3)), body};
 }
 
-// The bytes a skim may be given hold no NUL and no byte 26: the body up to
-// the first of them.
-std::string_view BeforeOddBytes(std::string_view body) {
-  return body.substr(0, std::min(body.find('\0'), body.find('\x1a')));
-}
-
 void CheckSkimAgrees(const SkimChoice& choice, std::string_view kinds) {
-  const std::string_view body = BeforeOddBytes(choice.body);
+  const std::string_view body = choice.body;
   const testing::PaddedBytes bytes(body, "\",\r\n-9");
   const std::size_t end = std::min(choice.end, body.size());
   const std::size_t cut = std::min(choice.cut, body.size());

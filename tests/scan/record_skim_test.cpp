@@ -303,6 +303,42 @@ void AddKeyCases(std::vector<SkimCase>& cases) {
   lines("KeyIntegerDigits", kUsualLine + SortLine("Sun", "-345", "a") + kUsualLine, "-34");
 }
 
+// A NUL or a byte 26 ends the data: the skim stops before the record that
+// holds it, wherever it stands in a block, though the plain reader would
+// read on over one in a text.
+void AddEndOfDataCases(std::vector<SkimCase>& cases) {
+  for (const char end_byte : {'\0', '\x1a'}) {
+    const std::string byte_name = end_byte == '\0' ? "Nul" : "EndMark";
+    for (const std::size_t at : {0, 1, 62, 63, 64, 65, 127}) {
+      const std::string text = std::string(at, 'x') + end_byte + "x";
+      cases.push_back({.name = byte_name + "InSecondRecordAtByte" + std::to_string(at + 1),
+                       .kinds = kSortRecordKinds,
+                       .bytes = kUsualLine + SortLine(text, "1", "A") + kUsualLine,
+                       .plain_records = 3,
+                       .key = "xa",
+                       .range = IntegerRange{1, 1}});
+    }
+    for (const std::size_t size : {63, 64, 65}) {
+      cases.push_back({.name = byte_name + "AfterFirstLineOf" + std::to_string(size),
+                       .kinds = kSortRecordKinds,
+                       .bytes = SortLineOfSize(size) + end_byte + kUsualLine,
+                       .plain_records = 1,
+                       .key = "tulip"});
+    }
+    // The key stands only across the end of the data.
+    cases.push_back({.name = byte_name + "EndsAKeyThatStandsAcrossIt",
+                     .kinds = kSortRecordKinds,
+                     .bytes = UsualLines(2) + end_byte + kUsualLine,
+                     .plain_records = 2,
+                     .key = std::string("BULB\"\r\n") + end_byte});
+    cases.push_back({.name = byte_name + "IsTheKey",
+                     .kinds = kSortRecordKinds,
+                     .bytes = UsualLines(2) + end_byte + kUsualLine,
+                     .plain_records = 2,
+                     .key = std::string(1, end_byte)});
+  }
+}
+
 void AddCulturalCases(std::vector<SkimCase>& cases) {
   const std::string usual = CulturalLine("Rock, garden\r\nbed");
   const auto after_usual = [&](std::string name, std::string odd_line, std::size_t read) {
@@ -337,6 +373,7 @@ std::vector<SkimCase> HandCases() {
   AddRestartCases(cases);
   AddCutAndEndCases(cases);
   AddKeyCases(cases);
+  AddEndOfDataCases(cases);
   AddCulturalCases(cases);
   return cases;
 }
@@ -391,7 +428,8 @@ constexpr std::string_view kOddIntegers[] = {"32768", "-32769", "123456", "-",  
 constexpr std::string_view kIntegers[] = {"0",   "-0", "00000", "7",      "42",    "-42",
                                           "999", "-9", "32767", "-32768", "12345", "-1234"};
 // What a mutation puts in: the bytes that mean something to a record.
-constexpr std::string_view kMutationBytes = "\"\r\n,-09aZ\xe9 ";
+// A NUL and a byte 26 among them, where the data ends.
+constexpr std::string_view kMutationBytes("\"\r\n,-09aZ\xe9 \0\x1a", 13);
 const std::optional<IntegerRange> kRanges[] = {
     std::nullopt,         IntegerRange{12, 12},       IntegerRange{0, 0},
     IntegerRange{-1, 1},  IntegerRange{32767, 32767}, IntegerRange{-32768, -32768},

@@ -17,6 +17,7 @@
 #include "base/search_key.hpp"
 #include "format/field_kind.hpp"
 #include "format/in_place_reader.hpp"
+#include "format/line_format.hpp"
 #include "scan/record_skim.hpp"
 
 namespace verdant::testing {
@@ -118,7 +119,9 @@ inline bool KeyInFields(const PlainRecord& record, std::string_view key) {
 inline std::string SkimDifference(const char* start, const char* cut, const char* end,
                                   std::string_view kinds, const SkimFilter& filter) {
   const std::vector<FieldKind> field_kinds = FieldKindsOf(kinds);
-  const std::vector<PlainRecord> plain = ReadPlainly(start, cut, end, field_kinds);
+  // The records read end where the data does, at a NUL or a byte 26.
+  const char* const data_end = FindEitherByte(start, end, line_format::kEndOfDataMark, '\0');
+  const std::vector<PlainRecord> plain = ReadPlainly(start, cut, data_end, field_kinds);
   std::vector<Candidate> reported;
   const SkimResult result = SkimRecords(start, cut, end, field_kinds, filter,
                                         [&](const char* record_start, std::uint32_t number) {
@@ -137,7 +140,7 @@ inline std::string SkimDifference(const char* start, const char* cut, const char
   for (std::uint32_t number = 0; number < plain.size(); ++number) {
     const PlainRecord& record = plain[number];
     const bool expected =
-        KeyStandsInRecord(record, end, filter.folded_key) && IntegerPasses(record, filter);
+        KeyStandsInRecord(record, data_end, filter.folded_key) && IntegerPasses(record, filter);
     const bool was_reported =
         next_reported < reported.size() && reported[next_reported].number == number;
     if (was_reported && reported[next_reported].record_start != record.start) {
@@ -150,7 +153,7 @@ inline std::string SkimDifference(const char* start, const char* cut, const char
     if (was_reported != expected) {
       return "record " + std::to_string(number) + (was_reported ? " reported" : " not reported") +
              ", the key standing in it " +
-             (KeyStandsInRecord(record, end, filter.folded_key) ? "yes" : "no");
+             (KeyStandsInRecord(record, data_end, filter.folded_key) ? "yes" : "no");
     }
     if (was_reported) ++next_reported;
   }
