@@ -1,0 +1,1 @@
+// The translation unit the unit tests' precompiled headers are built for.
