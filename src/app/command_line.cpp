@@ -16,17 +16,22 @@ constexpr std::string_view kInitCommand = "init";
 constexpr std::string_view kUsage =
     "Usage: verdant [-C DIR]\n"
     "       verdant [-C DIR] init [FOLDER]\n"
-    "       verdant [-C DIR] [--format=FORMAT] search name|uses|light TEXT\n"
-    "       verdant [-C DIR] [--format=FORMAT] search height LOW HIGH\n"
-    "       verdant [-C DIR] [--format=FORMAT] show TEXT\n"
-    "       verdant [-C DIR] [--format=FORMAT] list\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] search CRITERION...\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] show TEXT\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] list\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--dry-run] add sort|cultural [FILE]\n"
     "       verdant [-C DIR] check [--fix]\n"
     "A gardener's reference database of flowering plants, shown full screen in an\n"
     "80 x 25 terminal, on the files bulbs.dat and bulbs2.dat of the data folder.\n"
     "\n"
     "Options:\n"
     "  -C, --data=DIR       use the data files in DIR (default: the current folder)\n"
-    "      --format=FORMAT  print records as tsv (the default), csv or json\n"
+    "      --format=FORMAT  print, or for add read, records as tsv (the default),\n"
+    "                       csv or json\n"
+    "      --count          print one row of counts instead of the records: Records,\n"
+    "                       and of them Annuals, Bulbs and Perennials\n"
+    "      --dry-run        let add check its input and say what it would add,\n"
+    "                       writing nothing\n"
     "      --fix            let check mend what it can, keeping FILE.bak\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -34,21 +39,26 @@ constexpr std::string_view kUsage =
     "Commands:\n"
     "  init [FOLDER]        copy the sample database into FOLDER (default: the data\n"
     "                       folder), creating it; a data file already there is kept\n"
-    "  search name TEXT     the plants menu choice 1 lists for TEXT; search uses and\n"
-    "                       search light those of choices 2 and 3\n"
+    "  search CRITERION...  the plants every CRITERION finds, one or more of:\n"
+    "    name TEXT          the plants menu choice 1 lists for TEXT; uses TEXT and\n"
+    "                       light TEXT those of choices 2 and 3\n"
     "                       (TEXT as the prompt takes it: blanks around it dropped,\n"
     "                       \"quotes\" around it taken off; an empty TEXT lists all)\n"
-    "  search height LOW HIGH\n"
-    "                       the plants choice 4 lists, LOW and HIGH from 1 to 99\n"
+    "    height LOW HIGH    the plants choice 4 lists, LOW and HIGH from 1 to 99\n"
     "  show TEXT            the growing notes choice 5 shows for TEXT\n"
     "  list                 every plant's growing notes, as choice 6 lists them\n"
+    "  add sort|cultural [FILE]\n"
+    "                       append the records of FILE (default: standard input),\n"
+    "                       in the form search (sort) or show (cultural) prints\n"
+    "                       them, to bulbs2.dat or bulbs.dat: all of them, or\n"
+    "                       none when one cannot be stored as choice 7 stores it\n"
     "  check                read both files through and report where the program\n"
     "                       would stop, and records that are not one to a line\n"
     "\n"
     "Exit status: 0 after Quit to DOS or a command done; 1 after a fatal error\n"
-    "report, a command that failed, or a fault check finds; 2 for a usage\n"
-    "error, a data folder that cannot be used, or when standard input and\n"
-    "output are not a terminal it can drive (TERM=dumb); 129 when the terminal\n"
+    "report, a command that failed, input add refuses, or a fault check finds; 2\n"
+    "for a usage error, a data folder that cannot be used, or when standard input\n"
+    "and output are not a terminal it can drive (TERM=dumb); 129 when the terminal\n"
     "went away; 130 after Ctrl+C; 141 when a command's reader went away; 128+N\n"
     "when ended by signal N.\n";
 // A usage error repeats the help's lines before its description: the line
@@ -60,12 +70,16 @@ constexpr char kShortOptions[] = ":hVC:";
 // Long options alone.
 constexpr int kFormatOption = 256;
 constexpr int kFixOption = 257;
+constexpr int kCountOption = 258;
+constexpr int kDryRunOption = 259;
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"data", required_argument, nullptr, 'C'},
     {"format", required_argument, nullptr, kFormatOption},
     {"fix", no_argument, nullptr, kFixOption},
+    {"count", no_argument, nullptr, kCountOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -129,6 +143,12 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
       case kFixOption:
         invocation.command_options.fix = true;
         break;
+      case kCountOption:
+        invocation.command_options.count = true;
+        break;
+      case kDryRunOption:
+        invocation.command_options.dry_run = true;
+        break;
       case ':':
         return UsageError{"option " + OptionAsTyped(argv[optind - 1], optopt) + " needs " +
                           (optopt == kFormatOption ? "a format" : "a folder")};
@@ -151,9 +171,13 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
     return invocation;
   }
   if (invocation.command_options.format) {
-    return UsageError{"option --format is for search, show and list"};
+    return UsageError{"option --format is for search, show, list and add"};
   }
   if (invocation.command_options.fix) return UsageError{"option --fix is for check"};
+  if (invocation.command_options.count) {
+    return UsageError{"option --count is for search, show and list"};
+  }
+  if (invocation.command_options.dry_run) return UsageError{"option --dry-run is for add"};
   if (operands.empty()) return invocation;
   if (operands.front() != kInitCommand) {
     return UsageError{"unexpected argument '" + std::string(operands.front()) + "'"};

@@ -22,7 +22,7 @@ struct Invocation {
   // For init: the folder named after it, else the data folder.
   std::filesystem::path init_folder;
   // For a command for scripts: its name and operands, and its options
-  // (--format, --fix).
+  // (--format, --count, --dry-run, --fix).
   std::vector<std::string> command;
   CommandOptions command_options;
 };
@@ -34,9 +34,9 @@ struct UsageError {
 };
 
 // GNU style: -h/--help, -V/--version, -C DIR/--data=DIR/--data DIR,
-// --format=FORMAT and --fix for the commands for scripts, "--" ending the options;
-// the command init with an optional folder, or a command for scripts with
-// its operands (checked by the command itself).
+// --format=FORMAT, --count, --dry-run and --fix for the commands for
+// scripts, "--" ending the options; the command init with an optional folder, or a command for
+// scripts with its operands (checked by the command itself).
 std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage, for --help.

@@ -11,6 +11,8 @@
 
 #include "base/exit_status.hpp"
 #include "base/fatal.hpp"
+#include "commands/add_records.hpp"
+#include "commands/class_tally.hpp"
 #include "commands/file_check.hpp"
 #include "commands/named.hpp"
 #include "console/key_decoder.hpp"
@@ -117,10 +119,12 @@ std::variant<ScriptCommand, std::string> WithText(ScriptCommand command, std::st
   return command;
 }
 
-std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string> operands,
-                                                     ScriptCommand command,
-                                                     TerminalCharset charset) {
-  if (operands.size() == 3 && operands[0] == kHeightSearch) {
+// Reads the criterion at the front of operands into command.criteria, and
+// drops its words; or says what is wrong with it.
+std::optional<std::string> TakeCriterion(std::span<const std::string>& operands,
+                                         ScriptCommand& command, TerminalCharset charset) {
+  if (operands.front() == kHeightSearch) {
+    if (operands.size() < 3) return std::string(kSearchUsage);
     const auto low = WholeNumber(operands[1]);
     const auto high = WholeNumber(operands[2]);
     if (!low || !high || !HeightRange::Valid(*low, *high)) {
@@ -128,16 +132,29 @@ std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string
              std::to_string(HeightRange::kLowest) + " to " + std::to_string(HeightRange::kHighest) +
              ", LOW no greater than HIGH";
     }
-    command.kind = ScriptCommand::Kind::kSearchHeight;
-    command.heights = {*low, *high};
-    return command;
+    command.criteria.heights.push_back({*low, *high});
+    operands = operands.subspan(3);
+    return std::nullopt;
   }
-  const auto field =
-      operands.size() == 2 ? ValueNamed<SortTextField>(kSearchFields, operands[0]) : std::nullopt;
-  if (!field) return std::string(kSearchUsage);
-  command.kind = ScriptCommand::Kind::kSearchText;
-  command.field = *field;
-  return WithText(std::move(command), operands[1], charset);
+  const auto field = ValueNamed<SortTextField>(kSearchFields, operands.front());
+  if (!field || operands.size() < 2) return std::string(kSearchUsage);
+  auto answer = TypedAnswer(operands[1], charset);
+  if (auto* problem = std::get_if<TextProblem>(&answer)) return std::move(problem->why);
+  command.criteria.texts.emplace_back(*field, std::get<std::string>(answer));
+  operands = operands.subspan(2);
+  return std::nullopt;
+}
+
+// One criterion or more, each of which a record found must hold.
+std::variant<ScriptCommand, std::string> ParseSearch(std::span<const std::string> operands,
+                                                     ScriptCommand command,
+                                                     TerminalCharset charset) {
+  if (operands.empty()) return std::string(kSearchUsage);
+  command.kind = ScriptCommand::Kind::kSearch;
+  while (!operands.empty()) {
+    if (auto problem = TakeCriterion(operands, command, charset)) return std::move(*problem);
+  }
+  return command;
 }
 
 // Shows the output to a pipe now and then during a long scan.
@@ -193,65 +210,142 @@ std::string RecordFailureLine(const FatalError& failure, const FailedRecord& rec
 // rest of the file is not worth reading.
 struct OutputLost {};
 
-// A fault still leaves whole output behind: the header, and a json array
-// closed after the rows before it, so that it parses.
-template <typename Query>
-int PrintMatches(const Query& query, const ScriptCommand& command,
-                 const std::filesystem::path& folder, const CommandStreams& streams) {
-  RecordPrinter printer(streams.out, command.format, kFieldNames<typename Query::Record>);
+// The rows of the records found: a fault still leaves whole output behind,
+// the header, and a json array closed after the rows before it, so that
+// it parses.
+template <typename Record>
+class RowsOutput {
+ public:
+  RowsOutput(std::ostream& out, OutputFormat format) : printer_(out, format, kFieldNames<Record>) {}
+  void Append(const Record& record, std::string& rows) const {
+    AppendRecordRow(printer_, record, rows);
+  }
+  void Take(std::string_view rows) { printer_.Rows(rows); }
+  void Finish() { printer_.Finish(); }
+  void FinishAfterFault() { printer_.Finish(); }
+
+ private:
+  RecordPrinter printer_;
+};
+
+// Or their tallies, which a fault leaves unprinted: counts of part of a
+// file would pass for the whole.
+template <typename Record>
+class TallyOutput {
+ public:
+  TallyOutput(std::ostream& out, OutputFormat format) : out_(out), format_(format) {}
+  static void Append(const Record& record, std::string& letters) {
+    AppendClassLetter(record.Class, letters);
+  }
+  void Take(std::string_view letters) { CountClassLetters(letters, tally_); }
+  void Finish() { PrintClassTally(tally_, format_, out_); }
+  static void FinishAfterFault() {}
+
+ private:
+  std::ostream& out_;
+  OutputFormat format_;
+  ClassTally tally_;
+};
+
+// One pass over the query's file, whatever the query asks.
+template <template <typename> class Output, typename Query>
+int AnswerFrom(const Query& query, const ScriptCommand& command,
+               const std::filesystem::path& folder, const CommandStreams& streams) {
+  using Record = typename Query::Record;
+  Output<Record> output(streams.out, command.format);
   DataFiles files(folder);
   files.CallBetweenReads(PacedFlush(streams.out));
   bool opened = false;
   try {
     files.OpenForReading(FileOf<Query>());
     opened = true;
-    using Record = typename Query::Record;
-    files.PrintMatching<Record>([&query](const Record& record) { return query.Matches(record); },
-                                [&printer](const Record& record, std::string& out) {
-                                  AppendRecordRow(printer, record, out);
-                                },
-                                [&](std::string_view rows) {
-                                  printer.Rows(rows);
-                                  if (!streams.out) throw OutputLost{};
-                                },
-                                query.Skim());
+    files.PrintMatching<Record>(
+        [&query](const Record& record) { return query.Matches(record); },
+        [&output](const Record& record, std::string& out) { output.Append(record, out); },
+        [&](std::string_view rows) {
+          output.Take(rows);
+          if (!streams.out) throw OutputLost{};
+        },
+        query.Skim());
   } catch (const OutputLost&) {
     return kExitFatal;
   } catch (const FatalError& failure) {
-    printer.Finish();
+    output.FinishAfterFault();
     const std::string line =
         opened ? RecordFailureLine(failure, {files.RecordNumber(), files.RecordStart()})
                : streams.open_failure_line(failure);
     streams.err << line << "\n";
     return kExitFatal;
   }
-  printer.Finish();
+  output.Finish();
   return kExitDone;
+}
+
+template <typename Query>
+int PrintMatches(const Query& query, const ScriptCommand& command,
+                 const std::filesystem::path& folder, const CommandStreams& streams) {
+  return command.count ? AnswerFrom<TallyOutput>(query, command, folder, streams)
+                       : AnswerFrom<RowsOutput>(query, command, folder, streams);
 }
 
 }  // namespace
 
 bool IsScriptCommand(std::string_view name) {
   return name == kSearchCommand || name == kShowCommand || name == kListCommand ||
-         name == kCheckCommand;
+         name == kCheckCommand || name == kAddCommand;
 }
+
+namespace {
+
+constexpr std::array<Named<AddRequest::Kind>, 2> kAddKinds{{
+    {"sort", AddRequest::Kind::kSort},
+    {"cultural", AddRequest::Kind::kCultural},
+}};
+constexpr std::string_view kAddUsage = "add needs sort or cultural, then at most one FILE";
+
+std::variant<ScriptCommand, std::string> ParseAdd(std::span<const std::string> arguments,
+                                                  ScriptCommand command,
+                                                  const CommandOptions& options) {
+  const auto kind =
+      arguments.empty() ? std::nullopt : ValueNamed<AddRequest::Kind>(kAddKinds, arguments[0]);
+  if (!kind || arguments.size() > 2) return std::string(kAddUsage);
+  command.kind = ScriptCommand::Kind::kAdd;
+  command.add = {*kind, arguments.size() == 2 ? arguments[1] : std::string(), options.dry_run};
+  return command;
+}
+
+// The options that only some commands take, for the others to refuse.
+std::optional<std::string> OptionRefusedBy(std::string_view name, const CommandOptions& options) {
+  if (options.fix && name != kCheckCommand) return "option --fix is for check";
+  if (options.dry_run && name != kAddCommand) return "option --dry-run is for add";
+  if (options.count && (name == kCheckCommand || name == kAddCommand)) {
+    return "option --count is for search, show and list";
+  }
+  if (options.format && name == kCheckCommand) {
+    return "check prints a report, not records: no --format";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::variant<ScriptCommand, std::string> ParseScriptCommand(std::span<const std::string> operands,
                                                             const CommandOptions& options,
                                                             TerminalCharset charset) {
   ScriptCommand command;
   command.format = options.format.value_or(OutputFormat::kTsv);
+  command.count = options.count;
   const std::string_view name = operands.front();
   const auto arguments = operands.subspan(1);
+  if (auto refused = OptionRefusedBy(name, options)) return std::move(*refused);
   if (name == kCheckCommand) {
-    if (options.format) return std::string("check prints a report, not records: no --format");
     if (!arguments.empty()) return "unexpected argument '" + arguments[0] + "'";
     command.kind = ScriptCommand::Kind::kCheck;
     command.fix = options.fix;
     return command;
   }
-  if (options.fix) return std::string("option --fix is for check");
-  if (name == kSearchCommand) return ParseSearch(arguments, command, charset);
+  if (name == kAddCommand) return ParseAdd(arguments, std::move(command), options);
+  if (name == kSearchCommand) return ParseSearch(arguments, std::move(command), charset);
   if (name == kShowCommand) {
     if (arguments.size() != 1) return std::string("show needs one TEXT");
     command.kind = ScriptCommand::Kind::kShow;
@@ -267,16 +361,16 @@ namespace {
 int RunCommandOfItsKind(const ScriptCommand& command, const std::filesystem::path& folder,
                         const CommandStreams& streams) {
   switch (command.kind) {
-    case ScriptCommand::Kind::kSearchText:
-      return PrintMatches(SortTextQuery(command.field, command.text), command, folder, streams);
-    case ScriptCommand::Kind::kSearchHeight:
-      return PrintMatches(command.heights, command, folder, streams);
+    case ScriptCommand::Kind::kSearch:
+      return PrintMatches(command.criteria, command, folder, streams);
     case ScriptCommand::Kind::kShow:
       return PrintMatches(CommonNameQuery(command.text), command, folder, streams);
     case ScriptCommand::Kind::kList:
       return PrintMatches(EveryCulturalRecord{}, command, folder, streams);
     case ScriptCommand::Kind::kCheck:
       return CheckDataFiles(folder, command.fix, streams.out, streams.err);
+    case ScriptCommand::Kind::kAdd:
+      return AddRecords(command.add, command.format, folder, streams);
   }
   return kExitFatal;
 }

@@ -1,7 +1,7 @@
 // The commands for scripts: the searches, the cultural pages and the
 // listing of the menu, answered on standard output with the same records
-// the screens would show, in file order, without a terminal; and the check
-// of the data files.
+// the screens would show, in file order, without a terminal, or with their
+// tallies; the check of the data files; and records added in bulk.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "charset/terminal_charset.hpp"
 #include "commands/record_output.hpp"
 #include "query/queries.hpp"
+#include "query/search_criteria.hpp"
 
 namespace verdant {
 
@@ -25,23 +26,35 @@ inline constexpr std::string_view kSearchCommand = "search";
 inline constexpr std::string_view kShowCommand = "show";
 inline constexpr std::string_view kListCommand = "list";
 inline constexpr std::string_view kCheckCommand = "check";
+inline constexpr std::string_view kAddCommand = "add";
 
 bool IsScriptCommand(std::string_view name);
 
+// What add reads, and where from.
+struct AddRequest {
+  enum class Kind { kSort, kCultural };
+  Kind kind = Kind::kSort;
+  std::string input;     // a file, or standard input when empty or "-"
+  bool dry_run = false;  // check the input and say what would be added
+};
+
 struct ScriptCommand {
-  enum class Kind { kSearchText, kSearchHeight, kShow, kList, kCheck };
+  enum class Kind { kSearch, kShow, kList, kCheck, kAdd };
   Kind kind = Kind::kList;
-  SortTextField field = SortTextField::kNames;  // for kSearchText
-  std::string text;                             // for kSearchText and kShow, in code page 437
-  HeightRange heights{HeightRange::kLowest, HeightRange::kHighest};  // for kSearchHeight
+  SearchCriteria criteria;  // for kSearch, their texts in code page 437
+  std::string text;         // for kShow, in code page 437
   OutputFormat format = OutputFormat::kTsv;
-  bool fix = false;  // for kCheck: mend what has one sound reading
+  bool count = false;  // for kSearch, kShow and kList: the tallies, not the rows
+  bool fix = false;    // for kCheck: mend what has one sound reading
+  AddRequest add;      // for kAdd
 };
 
 // What the command line says beside the command's operands.
 struct CommandOptions {
   std::optional<OutputFormat> format;  // --format, if given
   bool fix = false;                    // --fix
+  bool count = false;                  // --count
+  bool dry_run = false;                // --dry-run
 };
 
 // A command line's operands from the command's name on, with the texts in

@@ -109,16 +109,6 @@ decltype(auto) WorkingOn(PathOf&& path_of, Step&& step) {
   }
 }
 
-// The record's fields as the line writer takes them, viewing its texts.
-template <typename Record>
-auto LineFieldsOf(const Record& record) {
-  return std::apply(
-      [&](auto... field) {
-        return std::array<LineField, sizeof...(field)>{LineField(record.*field.member)...};
-      },
-      Record::kFields);
-}
-
 bool IsLargeFile(int fd, std::size_t buffer_size) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 &&
@@ -242,18 +232,25 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage, const Shape
 
 template <typename Record>
 void DataFiles::Append(const Record& record) {
-  const auto fields = LineFieldsOf(record);
+  WriteAppending(FormRecordLine(LineFieldsOf(record)), LinesSync::kAtClose);
+}
+
+void DataFiles::AppendLines(std::string_view lines) {
+  WriteAppending(lines, LinesSync::kUnderTheLock);
+}
+
+void DataFiles::WriteAppending(std::string_view lines, LinesSync sync) {
   // A program that saves the file by renaming a new one over it may do so
-  // while the line waits for the old one's lock: the line then goes to the
-  // file now under the name. The wait keeps the screen and the keyboard
-  // going, as a long scan does.
+  // while the lines wait for the old one's lock: they then go to the file
+  // now under the name. The wait keeps the screen and the keyboard going,
+  // as a long scan does.
   const LockWait wait = SleepingLockWait(between_reads_);
   WorkingOn([this] { return OpenPath(); },
             [&] {
               for (;;) {
                 const int fd = AppendingDescriptor();
-                if (WriteRecordLine(
-                        fd, fields, [&] { return IsStillNamed(fd, open_->path); }, wait))
+                if (WriteLines(
+                        fd, lines, [&] { return IsStillNamed(fd, open_->path); }, wait, sync))
                   return;
               }
             });

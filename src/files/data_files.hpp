@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/fatal.hpp"
+#include "files/line_writer.hpp"
 #include "files/read_buffer.hpp"
 #include "format/record_shape.hpp"
 #include "format/records.hpp"
@@ -66,6 +67,9 @@ class DataFiles {
   template <typename Record>
   void Append(const Record& record);
   void AppendSortRecord(const SortRecord& record) { Append(record); }
+  // Appends whole lines already formed, as Append does one but all under
+  // one lock, and on the disk before it is let go.
+  void AppendLines(std::string_view lines);
   void AppendCulturalRecord(const CulturalRecord& record) { Append(record); }
 
   // The read loop: hands every record of the open file up to the end of
@@ -182,6 +186,7 @@ class DataFiles {
   template <typename View>
   void ReadRecord(View& record, OwnedRecord<View>& storage, const ShapeObserver* observe);
   int AppendingDescriptor();
+  void WriteAppending(std::string_view lines, LinesSync sync);
 
   // The record the read loop begins next starts here.
   void NoteRecordStart();

@@ -115,13 +115,22 @@ off_t FindAppendPosition(int fd) {
 
 bool WriteRecordLine(int fd, std::span<const LineField> fields,
                      const std::function<bool()>& still_named, const LockWait& wait) {
-  const std::string line = FormRecordLine(fields);
+  return WriteLines(fd, FormRecordLine(fields), still_named, wait, LinesSync::kAtClose);
+}
+
+bool WriteLines(int fd, std::string_view lines, const std::function<bool()>& still_named,
+                const LockWait& wait, LinesSync sync) {
   const ExclusiveLock lock(fd, wait);
   if (lock.Error() != 0) ReportFileError(lock.Error());
   if (!still_named()) return false;
   const off_t position = FindAppendPosition(fd);
   if (position < FileSize(fd)) TruncateOrReport(fd, position);
-  WriteWholeLine(fd, line, position);
+  WriteWholeLine(fd, lines, position);
+  if (sync == LinesSync::kUnderTheLock && ::fsync(fd) != 0 && errno != EINVAL) {
+    const int error_number = errno;
+    (void)::ftruncate(fd, position);
+    ReportFileError(error_number);
+  }
   return true;
 }
 

@@ -5,11 +5,13 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "files/file_lock.hpp"
@@ -28,6 +30,17 @@ inline constexpr char kQuoteStandIn = '\'';
 // the same number of fields and hides nothing after it.
 std::string FormRecordLine(std::span<const LineField> fields);
 
+// A record's fields, of either kind, as the line writer takes them, viewing
+// its texts.
+template <typename Record>
+auto LineFieldsOf(const Record& record) {
+  return std::apply(
+      [&](auto... field) {
+        return std::array<LineField, sizeof...(field)>{LineField(record.*field.member)...};
+      },
+      Record::kFields);
+}
+
 // Where the next line goes: the first byte 26 within the file's last 128
 // bytes (the whole file if shorter), else the physical end.
 off_t FindAppendPosition(int fd);
@@ -45,5 +58,16 @@ off_t FindAppendPosition(int fd);
 // append with nothing written.
 bool WriteRecordLine(int fd, std::span<const LineField> fields,
                      const std::function<bool()>& still_named, const LockWait& wait);
+
+// When the lines appended are on the disk: once the file is closed, or
+// before the lock is let go.
+enum class LinesSync { kAtClose, kUnderTheLock };
+
+// Appends whole lines already formed as WriteRecordLine appends one, all
+// under the one lock and at the one place found under it: nothing another
+// program appends comes between them. If they cannot be written whole (or,
+// with kUnderTheLock, synced), the file is cut back to where they began.
+bool WriteLines(int fd, std::string_view lines, const std::function<bool()>& still_named,
+                const LockWait& wait, LinesSync sync);
 
 }  // namespace verdant

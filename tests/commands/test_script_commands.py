@@ -28,10 +28,10 @@ EXIT_READER_GONE = 128 + signal.SIGPIPE
 SYNOPSIS = (
     "Usage: verdant [-C DIR]\n"
     "       verdant [-C DIR] init [FOLDER]\n"
-    "       verdant [-C DIR] [--format=FORMAT] search name|uses|light TEXT\n"
-    "       verdant [-C DIR] [--format=FORMAT] search height LOW HIGH\n"
-    "       verdant [-C DIR] [--format=FORMAT] show TEXT\n"
-    "       verdant [-C DIR] [--format=FORMAT] list\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] search CRITERION...\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] show TEXT\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--count] list\n"
+    "       verdant [-C DIR] [--format=FORMAT] [--dry-run] add sort|cultural [FILE]\n"
     "       verdant [-C DIR] check [--fix]\n"
     "Try 'verdant --help' for more information.\n"
 )
@@ -173,7 +173,7 @@ class ScriptCommandsTest(unittest.TestCase):
             (("show",), "verdant: show needs one TEXT"),
             (("list", "x"), "verdant: unexpected argument 'x'"),
             (("--format=xml", "list"), "verdant: unknown format 'xml' (tsv, csv or json)"),
-            (("--format=csv",), "verdant: option --format is for search, show and list"),
+            (("--format=csv",), "verdant: option --format is for search, show, list and add"),
             (("--fix", "list"), "verdant: option --fix is for check"),
             (("--help", "list"), "verdant: unexpected argument 'list' (--help and --version take none)"),
             (("--version", "extra"), "verdant: unexpected argument 'extra' (--help and --version take none)"),
