@@ -263,7 +263,7 @@ RecordInput<Record>::RecordInput(InputBytes& bytes, OutputFormat format)
 
 template <typename Record>
 void RecordInput<Record>::Fail(std::string what) const {
-  throw InputProblem{line_, element_, std::move(what)};
+  throw InputProblem{line_, in_element_ ? element_ : 0, std::move(what)};
 }
 
 template <typename Record>
@@ -273,6 +273,7 @@ bool RecordInput<Record>::Next(Record& record) {
     ReadHeader();
   }
   if (ended_) return false;
+  in_element_ = false;
   bool row = false;
   switch (format_) {
     case OutputFormat::kTsv:
@@ -502,6 +503,7 @@ bool RecordInput<Record>::NextJsonElement() {
                                    : "expected '{' or ']' after the json array's opening bracket");
   }
   ++element_;
+  in_element_ = true;
   std::fill(given_.begin(), given_.end(), false);
   fields_.resize(kFieldCount<Record>);
   skip_blanks();

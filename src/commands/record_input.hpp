@@ -95,6 +95,7 @@ class RecordInput {
   bool ended_ = false;
   std::uint64_t line_ = 1;
   std::uint64_t element_ = 0;
+  bool in_element_ = false;          // json: inside element_, whose fields Store reads
   std::vector<std::string> fields_;  // the row's, in file order, unescaped UTF-8
   std::vector<bool> given_;          // json: which fields the element gave
   std::string scratch_;

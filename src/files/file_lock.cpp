@@ -19,9 +19,11 @@ int LockWaitMilliseconds(int attempt) {
 }
 
 LockWait SleepingLockWait(std::function<void()> between_waits) {
+  // between_waits comes after the sleep: a signal that cut the sleep short
+  // is then seen before the lock is tried again, not after it is taken.
   return [between_waits = std::move(between_waits)](int attempt) {
-    if (between_waits) between_waits();
     ::usleep(static_cast<useconds_t>(LockWaitMilliseconds(attempt)) * 1000);
+    if (between_waits) between_waits();
     return true;
   };
 }

@@ -18,7 +18,7 @@ using LockWait = std::function<bool(int attempt)>;
 // since a writer holds the lock only for one write, longer later.
 int LockWaitMilliseconds(int attempt);
 
-// A wait of LockWaitMilliseconds that calls between_waits first, if given.
+// A wait of LockWaitMilliseconds that calls between_waits after it, if given.
 LockWait SleepingLockWait(std::function<void()> between_waits = {});
 
 class ExclusiveLock {
