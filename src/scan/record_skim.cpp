@@ -700,31 +700,90 @@ bool ProcessorIsWide() {
 #endif
 
 // ---------------------------------------------------------------------------
-// The widest entry, for processors with AVX-512BW and a fast PEXT: each
-// block proved whole, its records included, with no step per record but for
-// those it reports. A 64-byte compare gives a block's bits at once; the
-// integers are proved from the bits of their digits and minuses; and the
-// records from the order of the separators and of the field starts, which
-// PEXT takes out of the block's bits: every n-th separator must be a line
-// feed, and the field starts that are integers must fall where the kinds put
-// them, n being the kinds' fields. A block it cannot prove so (a fault, an
-// integer of five bytes, whose value is to be looked at) is left to the two
-// passes above, from the start of the record open there to the first record
-// after the block, where it goes on unless they stopped; so are the bytes
-// near the end and the cut. An integer range is left to the two passes
-// whole: it asks for every record's value.
+// The widest entry, for processors with AVX-512BW, VBMI and a fast PEXT:
+// each block proved whole, its records included, with no step per record
+// but for those it reports.
+//
+// Outside texts, a record in its usual form is told by each byte and the
+// one after it alone: a closing quote is followed by a comma or the CR, a
+// comma and the line feed by a field's first byte (a quote, a digit or a
+// minus), the CR by the line feed, a digit by a digit or a comma, a minus
+// by a digit, and no other byte stands there. What precedes a byte is then
+// told too: whatever stands before a comma, say, allows a comma after it.
+// So two table lookups, of each byte and of the byte after it, prove every
+// byte of a block but for the texts, which the quotes' parity leaves out.
+// What is left is the order of the fields, which PEXT takes out of the
+// block's bits: every n-th separator must be a line feed, and the
+// separators after which an integer begins must fall where the kinds put
+// them, n being the kinds' fields; and integers of five digits, whose value
+// is to be looked at. A block it cannot prove so is left to the two passes
+// above, from the start of the record open there to the first record after
+// the block, where it goes on unless they stopped; so are the bytes near
+// the end and the cut. An integer range is left to the two passes whole: it
+// asks for every record's value.
 
 #if defined(VERDANT_SKIM_WIDE)
 
 #define VERDANT_SKIM_WIDEST_TARGET \
-  [[gnu::target("avx512f,avx512bw,avx2,pclmul,popcnt,bmi,bmi2,lzcnt")]]
+  [[gnu::target("avx512f,avx512bw,avx512vbmi,avx2,pclmul,popcnt,bmi,bmi2,lzcnt")]]
+
+// What a byte below 64 is to a record outside texts, as bits; bytes from 64
+// up are none of these, and stand in no record outside texts.
+using ByteClass = std::uint8_t;
+constexpr ByteClass kCommaClass = 1;
+constexpr ByteClass kCarriageReturnClass = 2;
+constexpr ByteClass kQuoteClass = 4;
+constexpr ByteClass kDigitClass = 8;
+constexpr ByteClass kMinusClass = 16;
+constexpr ByteClass kLineFeedClass = 32;
+constexpr ByteClass kEndOfDataClass = 64;  // anywhere, inside texts too
+
+constexpr ByteClass kFieldStartClasses = kQuoteClass | kDigitClass | kMinusClass;
+constexpr ByteClass kSeparatorClasses = kCommaClass | kLineFeedClass;
+constexpr ByteClass kIntegerStartClasses = kDigitClass | kMinusClass;
+// The bytes the table lookups take: those below this.
+constexpr int kTableBytes = 64;
+constexpr char kLastTableByte = '?';
+static_assert(kLastTableByte == kTableBytes - 1);
+
+struct ByteTables {
+  std::array<ByteClass, kTableBytes> classes;
+  // The classes of the bytes that may follow a byte outside texts.
+  std::array<ByteClass, kTableBytes> allowed_after;
+};
+
+constexpr ByteTables MakeByteTables() {
+  ByteTables tables{};
+  const auto set = [&](char byte, ByteClass byte_class, ByteClass allowed_after) {
+    tables.classes[static_cast<unsigned char>(byte)] = byte_class;
+    tables.allowed_after[static_cast<unsigned char>(byte)] = allowed_after;
+  };
+  // The only quotes outside texts are the closing ones.
+  set(kQuote, kQuoteClass, kCommaClass | kCarriageReturnClass);
+  set(kFieldSeparator, kCommaClass, kFieldStartClasses);
+  set(kLineFeed, kLineFeedClass, kFieldStartClasses);
+  set(kCarriageReturn, kCarriageReturnClass, kLineFeedClass);
+  set(kMinus, kMinusClass, kDigitClass);
+  for (char digit = '0'; digit <= '9'; ++digit) set(digit, kDigitClass, kDigitClass | kCommaClass);
+  set(kNul, kEndOfDataClass, 0);
+  set(kEndOfDataMark, kEndOfDataClass, 0);
+  return tables;
+}
+
+alignas(kBlockBits) constexpr ByteTables kByteTables = MakeByteTables();
+static_assert(kByteTables.classes[kLastTableByte] == 0 &&
+              kByteTables.allowed_after[kLastTableByte] == 0);
 
 // The bytes of a block as the widest entry takes them.
 struct WidestBlockBytes {
-  BlockBytes bytes;  // key_starts: the key's first byte and its last where they stand
-  Bits carriage_returns;
+  Bits quotes;
+  Bits line_feeds;
+  Bits separators;     // commas and line feeds
+  Bits integer_after;  // separators followed by a digit or a minus
   Bits digits;
-  Bits minuses;
+  Bits broken_pairs;  // bytes that, outside texts, break the usual form with the next
+  Bits ends_of_data;  // NULs and bytes 26
+  Bits key_starts;    // the key's first byte and its last where they stand
 };
 
 // The key's first and last bytes, and how far the last lies from the first.
@@ -744,37 +803,60 @@ WidestKey WidestKeyOf(std::string_view text) {
   return {FoldedByte(text[0]), FoldedByte(text[last]), last};
 }
 
-VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, char byte) {
-  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(byte));
-}
-
 VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, const FoldedByte& sought) {
   const __m512i case_bits = _mm512_set1_epi64(static_cast<long long>(sought.case_bits));
   return _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, case_bits),
                                 _mm512_set1_epi64(static_cast<long long>(sought.wanted)));
 }
 
+// The tables as the lookups take them.
+struct WidestTables {
+  __m512i classes;
+  __m512i allowed_after;
+};
+
+VERDANT_SKIM_WIDEST_TARGET inline WidestTables LoadTables() {
+  return {_mm512_load_si512(kByteTables.classes.data()),
+          _mm512_load_si512(kByteTables.allowed_after.data())};
+}
+
+// The classes of 64 bytes; those from 63 up are taken as 63, a question
+// mark, which is of none.
+VERDANT_SKIM_WIDEST_TARGET inline __m512i ClassesOf(__m512i bytes, __m512i table) {
+  // Masked, with every byte taken: GCC 12 warns of the unmasked form's
+  // undefined lanes.
+  return _mm512_maskz_permutexvar_epi8(
+      kAllBits, _mm512_min_epu8(bytes, _mm512_set1_epi8(kLastTableByte)), table);
+}
+
+VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfClasses(__m512i classes, ByteClass wanted) {
+  return _mm512_test_epi8_mask(classes, _mm512_set1_epi8(static_cast<char>(wanted)));
+}
+
+// Reads the 64 bytes from block, the byte after them and, for a key of two
+// bytes or more, the key's size less one after them.
 template <KeyUse kKey>
 VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* block,
+                                                                 const WidestTables& tables,
                                                                  const WidestKey& key) {
   const __m512i bytes = _mm512_loadu_si512(block);
+  const __m512i next_bytes = _mm512_loadu_si512(block + 1);
+  const __m512i classes = ClassesOf(bytes, tables.classes);
+  const __m512i allowed_after = ClassesOf(bytes, tables.allowed_after);
+  const __m512i next_classes = ClassesOf(next_bytes, tables.classes);
   WidestBlockBytes bits{};
-  bits.bytes.quotes = BitsOfMatching(bytes, kQuote);
-  bits.bytes.commas = BitsOfMatching(bytes, kFieldSeparator);
-  bits.bytes.line_feeds = BitsOfMatching(bytes, kLineFeed);
-  bits.carriage_returns = BitsOfMatching(bytes, kCarriageReturn);
-  bits.minuses = BitsOfMatching(bytes, kMinus);
-  bits.digits =
-      _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
-  // A byte is a NUL or 26 when it or its difference from 26 is zero.
-  bits.bytes.ends_of_data = _mm512_testn_epi8_mask(
-      _mm512_min_epu8(bytes, _mm512_xor_si512(bytes, _mm512_set1_epi8(kEndOfDataMark))),
-      _mm512_set1_epi8(-1));
+  bits.quotes = BitsOfClasses(classes, kQuoteClass);
+  bits.line_feeds = BitsOfClasses(classes, kLineFeedClass);
+  bits.separators = BitsOfClasses(classes, kSeparatorClasses);
+  bits.integer_after = _mm512_mask_test_epi8_mask(
+      bits.separators, next_classes, _mm512_set1_epi8(static_cast<char>(kIntegerStartClasses)));
+  bits.digits = BitsOfClasses(classes, kDigitClass);
+  bits.broken_pairs = _mm512_testn_epi8_mask(allowed_after, next_classes);
+  bits.ends_of_data = BitsOfClasses(classes, kEndOfDataClass);
   if constexpr (kKey != KeyUse::kNone) {
-    bits.bytes.key_starts = BitsOfMatching(bytes, key.first);
+    bits.key_starts = BitsOfMatching(bytes, key.first);
     if constexpr (kKey != KeyUse::kFirstByte) {
-      bits.bytes.key_starts &=
-          BitsOfMatching(_mm512_loadu_si512(block + key.last_offset), key.last);
+      bits.key_starts &= BitsOfMatching(_mm512_loadu_si512(block + key.last_offset), key.last);
     }
   }
   return bits;
@@ -786,86 +868,100 @@ VERDANT_SKIM_STEP Bits ShiftedIn(Bits bits, Bits before, int shift) {
   return bits << shift | before >> (kBlockBits - shift);
 }
 
-// The order of a record kind's fields as bits of a word: bit j tells of the
-// j-th field start or separator from a record's start on, repeated.
-struct FieldOrder {
-  int fields;
-  Bits line_feeds;  // bit j: the j-th separator ends a record
-  Bits integers;    // bit j: the j-th field start is an integer's
-  // phase_after[i]: i modulo fields, for i up to fields - 1 + 64 + 1.
-  std::array<std::uint8_t, kMostFields + kBlockBits + 1> phase_after;
-
-  // Bits j set when the (phase + j)-th of the repeated order is.
-  VERDANT_SKIM_STEP Bits From(Bits order, int phase) const {
-    return order >> phase | order << (fields - phase);
-  }
-};
-
 // The widest entry notes the fields of a record as bits of one word.
 constexpr std::size_t kMostWidestFields = kMostFields - 1;
 
+// The order of a record kind's fields, repeated from record to record, as
+// bits of a word for each phase, the place in a record of a block's first
+// separator: bit j tells of the j-th separator from there on.
+struct FieldOrder {
+  bool first_is_integer;
+  std::array<Bits, kMostWidestFields> line_feeds_from;     // the separator ends a record
+  std::array<Bits, kMostWidestFields> integer_after_from;  // an integer field follows it
+  // phase_after[i]: i modulo the fields, for i up to fields - 1 + 64.
+  std::array<std::uint8_t, kMostFields + kBlockBits> phase_after;
+};
+
+// A bit of the order for each of the separators of two blocks from a
+// record's start on: the order from any phase, for a block's separators,
+// lies within them.
+struct TwoBlocksOfOrder {
+  Bits low = 0;
+  Bits high = 0;
+
+  void Set(std::size_t separator) {
+    (separator < kBlockBits ? low : high) |= Bits{1} << (separator % kBlockBits);
+  }
+  Bits From(std::size_t phase) const {
+    return phase == 0 ? low : low >> phase | high << (kBlockBits - phase);
+  }
+};
+
 FieldOrder FieldOrderOf(std::span<const FieldKind> kinds) {
-  FieldOrder order{static_cast<int>(kinds.size()), 0, 0, {}};
+  FieldOrder order{kinds.front() == FieldKind::kInteger, {}, {}, {}};
+  TwoBlocksOfOrder line_feeds;
+  TwoBlocksOfOrder integer_after;
   std::size_t field = 0;
-  for (std::size_t i = 0; i < order.phase_after.size(); ++i) {
-    order.phase_after[i] = static_cast<std::uint8_t>(field);
-    if (i < kBlockBits) {
-      if (field == kinds.size() - 1) order.line_feeds |= Bits{1} << i;
-      if (kinds[field] == FieldKind::kInteger) order.integers |= Bits{1} << i;
+  for (std::size_t separator = 0; separator < 2 * kBlockBits; ++separator) {
+    if (separator < order.phase_after.size()) {
+      order.phase_after[separator] = static_cast<std::uint8_t>(field);
     }
-    field = field + 1 == kinds.size() ? 0 : field + 1;
+    const std::size_t next_field = field + 1 == kinds.size() ? 0 : field + 1;
+    if (next_field == 0) line_feeds.Set(separator);
+    if (kinds[next_field] == FieldKind::kInteger) integer_after.Set(separator);
+    field = next_field;
+  }
+  for (std::size_t phase = 0; phase < kinds.size(); ++phase) {
+    order.line_feeds_from[phase] = line_feeds.From(phase);
+    order.integer_after_from[phase] = integer_after.From(phase);
   }
   return order;
 }
 
-// What the widest entry carries from one block to the next, beside the
-// carries of the form: of the bytes before the block.
+// What the widest entry carries from one block to the next.
 struct WidestCarries {
-  Carries form;
-  Bits integer_bytes = 0;   // of the block before
-  Bits integer_pairs = 0;   // its integer bytes after integer bytes
-  Bits starting_minus = 0;  // bit 0: the byte before is an integer's minus
+  Bits inside = 0;          // all ones when a text runs on into the block
+  Bits digits_outside = 0;  // of the block before
   int separator_phase = 0;  // of the block's first separator, in the repeated order
 };
 
-// Whether the block is in the usual form, every record in it included, as
-// far as its bits tell; an integer of five bytes or more, whose value is not
-// looked at here, makes it fail too.
-VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool WidestBlockProved(const WidestBlockBytes& bits,
-                                                                    Bits quote_parity,
-                                                                    const FieldOrder& order,
-                                                                    WidestCarries& carries,
-                                                                    BlockForm& form) {
-  const bool field_starts_at_bit_0 = carries.form.separator != 0;
-  form = FormOf(bits.bytes, quote_parity, carries.form);
-  // An integer is an optional minus at its field's start, then digits up to
-  // the comma after them.
-  const Bits integer_bytes = form.bare & ~form.carriage_returns;
-  const Bits after_integer_bytes = ShiftedIn(integer_bytes, carries.integer_bytes, 1);
-  const Bits starting_minuses = bits.minuses & form.integer_starts;
-  const Bits integer_pairs = integer_bytes & after_integer_bytes;
-  const Bits integer_fours = integer_pairs & ShiftedIn(integer_pairs, carries.integer_pairs, 2);
-  const Bits integer_fives = integer_fours & ShiftedIn(integer_bytes, carries.integer_bytes, 4);
-  carries.integer_bytes = integer_bytes;
-  carries.integer_pairs = integer_pairs;
-  const Bits faults = form.faults | (form.carriage_returns & ~bits.carriage_returns) |
-                      (integer_bytes & ~(bits.digits | starting_minuses)) |
-                      (ShiftedIn(starting_minuses, carries.starting_minus, 1) & ~bits.digits) |
-                      (after_integer_bytes & ~(integer_bytes | form.commas)) | integer_fives;
-  carries.starting_minus = starting_minuses;
-  // The separators and the field starts in the repeated order.
-  const Bits separators = form.commas | form.line_feeds;
+// Bits as a general register holds them, where the tests of bits that
+// follow run on many ports: the compiler would fold a test with the bits
+// inside texts into a masked vector test, which takes the mask registers'
+// few, and lengthens the path from a block's bytes to its proof.
+VERDANT_SKIM_STEP Bits InGeneralRegister(Bits bits) {
+  __asm__("" : "+r"(bits));
+  return bits;
+}
+
+// The bits of a block's bytes that break the usual form or stop its proof,
+// none when it is proved, every record in it included; its line feeds
+// outside texts.
+VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits WidestFaults(const WidestBlockBytes& bits,
+                                                               const FieldOrder& order,
+                                                               WidestCarries& carries,
+                                                               Bits& line_feeds) {
+  // Bits of opening quotes and of the texts after them.
+  const Bits inside = InGeneralRegister(CarrylessParity(bits.quotes) ^ carries.inside);
+  carries.inside = 0 - (inside >> (kBlockBits - 1));
+  // The fifth digit of an integer: its value is for the two passes to look at.
+  const Bits digits = InGeneralRegister(bits.digits) & ~inside;
+  Bits digit_fives = digits;
+  for (int before = 1; before < kMostDigits; ++before) {
+    digit_fives &= ShiftedIn(digits, carries.digits_outside, before);
+  }
+  carries.digits_outside = digits;
+  const Bits separators = InGeneralRegister(bits.separators) & ~inside;
+  line_feeds = InGeneralRegister(bits.line_feeds) & ~inside;
   const int separator_count = std::popcount(separators);
   const int phase = carries.separator_phase;
-  const int start_phase = field_starts_at_bit_0 ? phase : order.phase_after[phase + 1];
-  const Bits line_feed_order = _pext_u64(form.line_feeds, separators);
-  const Bits integer_order = _pext_u64(form.integer_starts, form.field_starts);
   const Bits order_faults =
-      ((line_feed_order ^ order.From(order.line_feeds, phase)) & BitsBelow(separator_count)) |
-      ((integer_order ^ order.From(order.integers, start_phase)) &
-       BitsBelow(std::popcount(form.field_starts)));
+      _bzhi_u64((_pext_u64(line_feeds, separators) ^ order.line_feeds_from[phase]) |
+                    (_pext_u64(bits.integer_after, separators) ^ order.integer_after_from[phase]),
+                static_cast<unsigned>(separator_count));
   carries.separator_phase = order.phase_after[phase + separator_count];
-  return (faults | order_faults) == 0;
+  return (InGeneralRegister(bits.broken_pairs) & ~inside) | bits.ends_of_data | digit_fives |
+         order_faults;
 }
 
 // What the widest entry knows as it goes from block to block.
@@ -890,14 +986,21 @@ class WidestSkim {
 
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult Run() const {
     const char* const reach = std::min(arguments_.cut, arguments_.end);
+    const WidestTables tables = LoadTables();
     WidestProgress progress{{}, arguments_.start, 0};
+    if (!StartsAField(arguments_.start)) return TwoPasses(progress, arguments_.cut);
     for (const char* block = arguments_.start; reach - block >= kBlockBits; block += kBlockBits) {
+      if constexpr (kKey != KeyUse::kNone) {
+        if (!progress.open_holds_key) {
+          block = QuietBlocks(block, reach, tables, progress);
+          if (reach - block < kBlockBits) break;
+        }
+      }
       __builtin_prefetch(block + kPrefetchAhead);
-      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, key_);
-      BlockForm form;
-      if (WidestBlockProved(bits, CarrylessParity(bits.bytes.quotes), order_, progress.carries,
-                            form)) {
-        TakeRecords(block, bits.bytes.key_starts, form.line_feeds, progress);
+      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
+      Bits line_feeds;
+      if (WidestFaults(bits, order_, progress.carries, line_feeds) == 0) {
+        TakeRecords(block, bits.key_starts, line_feeds, progress);
         continue;
       }
       // The block's records, from the one open where it begins, as the two
@@ -907,12 +1010,50 @@ class WidestSkim {
       const SkimResult taken = TwoPasses(progress, after_block);
       if (taken.stop < after_block) return taken;
       progress = {{}, taken.stop, taken.records};
+      if (!StartsAField(taken.stop)) return TwoPasses(progress, arguments_.cut);
       block = taken.stop - kBlockBits;
     }
     return TwoPasses(progress, arguments_.cut);
   }
 
  private:
+  // Takes the blocks from block on that are proved and where the key's first
+  // and last bytes stand nowhere, with the open record holding no key, and
+  // returns the first block that is not so, or one that ends past reach:
+  // most blocks of a search are so, and this loop, which calls nothing,
+  // keeps what it carries in registers.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP const char* QuietBlocks(
+      const char* block, const char* reach, const WidestTables& tables,
+      WidestProgress& progress) const {
+    WidestCarries carries = progress.carries;
+    const char* record_start = progress.record_start;
+    std::uint32_t records = progress.records;
+    for (; reach - block >= kBlockBits; block += kBlockBits) {
+      __builtin_prefetch(block + kPrefetchAhead);
+      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
+      WidestCarries after = carries;
+      Bits line_feeds;
+      if ((WidestFaults(bits, order_, after, line_feeds) | bits.key_starts) != 0) break;
+      carries = after;
+      if (line_feeds != 0) {
+        records += static_cast<std::uint32_t>(std::popcount(line_feeds));
+        record_start = block + (kBlockBits - std::countl_zero(line_feeds));
+      }
+    }
+    progress.carries = carries;
+    progress.record_start = record_start;
+    progress.records = records;
+    return block;
+  }
+
+  // Whether the byte at record_start begins the first field of a record, a
+  // text or an integer as the kinds have it: what no byte before tells.
+  VERDANT_SKIM_STEP bool StartsAField(const char* record_start) const {
+    const auto byte = static_cast<unsigned char>(*record_start);
+    const ByteClass byte_class = byte < kTableBytes ? kByteTables.classes[byte] : 0;
+    return (byte_class & (order_.first_is_integer ? kIntegerStartClasses : kQuoteClass)) != 0;
+  }
+
   // The records from the one open, as the two passes take them, up to the
   // first that begins at or after cut.
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult TwoPasses(const WidestProgress& progress,
@@ -997,9 +1138,9 @@ bool ProcessorIsWidest() {
     // The first Zen cores take PEXT in microcode, hundreds of times slower.
     const bool slow_pext = __builtin_cpu_is("znver1") || __builtin_cpu_is("znver2");
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
-           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && !slow_pext;
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx2") &&
+           __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && !slow_pext;
   }();
   return widest;
 }

@@ -179,6 +179,24 @@ void AddRestartCases(std::vector<SkimCase>& cases) {
                    .plain_records = 29,
                    .key = "tulip",
                    .range = IntegerRange{32767, 32767}});
+  // No byte before a record's first tells that it begins with a text, as
+  // the kinds have it: where the skim starts, and where the block kernel
+  // goes on after a five-digit Height.
+  const std::string integer_first = "12,34,\"Tulip\",\"Border\",\"BULB\"\r\n";
+  cases.push_back({.name = "IntegerForFirstTextAtStart",
+                   .kinds = kSortRecordKinds,
+                   .bytes = integer_first + UsualLines(4),
+                   .plain_records = 0});
+  cases.push_back(
+      {.name = "IntegerForFirstTextAfterFiveDigitHeight",
+       .kinds = kSortRecordKinds,
+       .bytes = SortLine(std::string(40, 'x'), "32767", "Tulip") + integer_first + UsualLines(4),
+       .plain_records = 1});
+  const std::string cultural = CulturalLine("a");
+  cases.push_back({.name = "IntegerForFirstCulturalTextAtStart",
+                   .kinds = kCulturalRecordKinds,
+                   .bytes = "7" + cultural.substr(std::string_view("\"a\"").size()) + cultural,
+                   .plain_records = 0});
   cases.push_back({.name = "FiveDigitHeightsThenAFault",
                    .kinds = kSortRecordKinds,
                    .bytes = lines + "\"Sun\",1,,\"a\",\"b\"\r\n" + UsualLines(5),
