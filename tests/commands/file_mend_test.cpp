@@ -391,8 +391,8 @@ std::string RandomDataFile(std::mt19937& random) {
                                       "\r\n\r\n",
                                       " ",
                                       "\n\n \t",
-                                      "\r\n\x1a"
-                                      "hid"};
+                                      ("\r\n\x1a"
+                                       "hid")};
   if (random() % 3 == 0) bytes += kEnds[random() % std::size(kEnds)];
   return bytes;
 }
