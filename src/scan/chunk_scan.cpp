@@ -305,9 +305,11 @@ void ChunkScan::Pool::ScanPieces(std::uint64_t chunk, Slot& slot, char* buffer) 
       slot.start_offset = held_from + static_cast<std::uint64_t>(scanned.start - held);
     }
     slot.end_offset = held_from + static_cast<std::uint64_t>(scanned.stop - held);
-    // Done at the cut; with every byte to the record room held; and where
-    // the record that stopped the scan had the whole buffer for it.
-    if (scanned.stop >= bytes.cut || all_held || scanned.stop == bytes.begin) return;
+    // Done at the chunk's cut, which a piece that ends with a record's last
+    // byte before it has not reached; with every byte to the record room
+    // held; and where the record that stopped the scan had the whole buffer
+    // for it.
+    if (slot.end_offset >= cut || all_held || scanned.stop == bytes.begin) return;
     if (findings.kept.size() >= kept_most_) return;
     count = static_cast<std::size_t>(bytes.end - scanned.stop);
     held_from = slot.end_offset;

@@ -704,5 +704,44 @@ TEST_P(ChunkScanStart, IsTheFirstQuoteAfterACrLf) {
 INSTANTIATE_TEST_SUITE_P(Chunks, ChunkScanStart, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A chunk read in pieces goes on to its cut when a piece ends with a
+// record's last byte, as each piece of a read and the record room does
+// here: its records and those of the next chunk meet, and none is left for
+// the reader between them.
+TEST(ChunkScanPieces, MeetAtTheCutWhenAPieceEndsWithARecord) {
+  constexpr std::size_t kRecords = 60;
+  constexpr std::size_t kRecordsInAPiece = 3;
+  std::string file;
+  for (std::size_t i = 0; i < kRecords; ++i) file += kRecord;
+  const TempFolder folder;
+  folder.Write(kSortFileName, file);
+  const int fd = ::open((folder.Path() / kSortFileName).c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const ChunkScanTuning tuning{.chunk_size = 10 * kRecordSize + 3,
+                               .read_size = (kRecordsInAPiece - 1) * kRecordSize,
+                               .record_room = kRecordSize,
+                               .most_workers = 2,
+                               .bytes_for_each_worker = 1};
+  ChunkScan scan(fd, 0, file.size(), tuning,
+                 [](const ChunkBytes& bytes, ChunkFindings& findings) {
+                   return ScanChunkRecords<SortRecordView>(
+                       bytes, SkimFilter{}, [](const SortRecordView&) { return true; },
+                       [](const SortRecordView&, std::string_view, std::string&) {}, findings);
+                 },
+                 {});
+  std::uint64_t records = 0;
+  std::uint64_t end = 0;
+  ChunkScan::Segment segment;
+  while (scan.Next(segment)) {
+    ASSERT_TRUE(segment.found_start);
+    EXPECT_EQ(segment.start, end) << "the chunk before ended short of its cut";
+    end = segment.end;
+    records += segment.records;
+  }
+  ::close(fd);
+  EXPECT_EQ(end, file.size());
+  EXPECT_EQ(records, kRecords);
+}
+
 }  // namespace
 }  // namespace verdant
