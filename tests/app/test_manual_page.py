@@ -53,6 +53,16 @@ class ManualPageTest(unittest.TestCase):
         self.assertEqual(len(examples), 1, examples)
         self.assertRegex(examples[0], r"^verdant: bulbs2\.dat: File not found in (\S+) \(verdant init \1 copies the sample database there\)$")
 
+    def test_the_synopsis_and_options_name_every_command_for_scripts(self):
+        lines = rendered()
+        synopsis = lines[lines.index("SYNOPSIS") + 1 : lines.index("DESCRIPTION")]
+        for usage in ("[--count] search CRITERION...", "[--count] show TEXT | list",
+                      "[--dry-run] add sort|cultural [FILE]", "check [--fix]"):
+            self.assertTrue(any(line.endswith(usage) for line in synopsis), usage)
+        options = [line.strip() for line in lines[lines.index("OPTIONS") : lines.index("COMMANDS")]]
+        for option in ("--count", "--dry-run", "--fix"):
+            self.assertTrue(any(line.split("  ")[0] == option for line in options), option)
+
 
 if __name__ == "__main__":
     unittest.main()
