@@ -19,6 +19,12 @@ constexpr Word kLowBits = ~kHighBits;
 
 constexpr Word EveryByteIs(char byte) { return kEveryByte * static_cast<unsigned char>(byte); }
 
+// Printable ASCII: from the blank up to the byte before the delete.
+constexpr char kFirstPrintable = 0x20;
+constexpr char kDelete = 0x7F;
+
+constexpr bool IsPrintable(char byte) { return byte >= kFirstPrintable && byte < kDelete; }
+
 // The 8 bytes from bytes as a word whose lowest byte is the first in memory,
 // on either byte order.
 Word LoadWord(const char* bytes) {
@@ -50,6 +56,12 @@ Lanes Matching(Lanes bytes, Word set_bits, Word wanted) {
 Lanes Either(Lanes matches, Lanes more_matches) { return _mm_or_si128(matches, more_matches); }
 
 unsigned BitsOf(Lanes matches) { return static_cast<unsigned>(_mm_movemask_epi8(matches)); }
+
+// Bytes from 128 up are below the blank as signed bytes.
+Lanes NotPrintable(Lanes bytes) {
+  return Either(_mm_cmplt_epi8(bytes, _mm_set1_epi8(kFirstPrintable)),
+                _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kDelete)));
+}
 
 #else
 
@@ -84,6 +96,20 @@ unsigned GatherHighBits(Word high_bits) {
 
 unsigned BitsOf(Lanes matches) {
   return GatherHighBits(matches.low) | GatherHighBits(matches.high) << 8;
+}
+
+// The high bit of every byte of word from 128 up, below the blank, or the
+// delete: adding to a byte's low seven bits carries into its high bit from
+// the blank on, and from the delete's on.
+Word NotPrintableBytes(Word word) {
+  const Word low_bits = word & kLowBits;
+  const Word from_blank = low_bits + EveryByteIs(static_cast<char>(0x80 - kFirstPrintable));
+  const Word from_delete = low_bits + EveryByteIs(static_cast<char>(0x80 - kDelete));
+  return (word | ~from_blank | from_delete) & kHighBits;
+}
+
+Lanes NotPrintable(Lanes bytes) {
+  return {NotPrintableBytes(bytes.low), NotPrintableBytes(bytes.high)};
 }
 
 #endif
@@ -156,6 +182,44 @@ DigitRun LeadingDigitsOf8(const char* bytes) {
   const Word word = LoadWord(bytes);
   const int count = CountLeadingDigits(word);
   return {count, count == 0 ? 0 : ValueOfDigits(word, count)};
+}
+
+std::size_t PrintableRun(std::string_view text, char stop, char also_stop) {
+  const auto odd_lanes = [&](Lanes bytes) {
+    const Lanes stops =
+        Either(Matching(bytes, 0, EveryByteIs(stop)), Matching(bytes, 0, EveryByteIs(also_stop)));
+    return BitsOf(Either(NotPrintable(bytes), stops));
+  };
+  // The first odd byte from run on, of those whose lanes are odd, the first
+  // lane telling of the byte at first: the end when there is none.
+  const auto first_odd = [&](unsigned odd, std::size_t first, std::size_t run) {
+    odd >>= run - first;
+    return odd != 0 ? run + static_cast<std::size_t>(std::countr_zero(odd)) : text.size();
+  };
+  const std::size_t size = text.size();
+  std::size_t run = 0;
+  // Whole steps, then one that ends with the text and looks again at bytes
+  // before it; a text shorter than a step in halves, the same way.
+  if (size >= kStepBytes) {
+    for (; size - run > kStepBytes; run += kStepBytes) {
+      if (const unsigned odd = odd_lanes(Load16(text.data() + run))) {
+        return run + static_cast<std::size_t>(std::countr_zero(odd));
+      }
+    }
+    return first_odd(odd_lanes(Load16(text.data() + size - kStepBytes)), size - kStepBytes, run);
+  }
+  constexpr std::size_t kHalfStep = kStepBytes / 2;
+  if (size >= kHalfStep) {
+    if (const unsigned odd = odd_lanes(Load8(text.data())) & kLowerEightLanes) {
+      return static_cast<std::size_t>(std::countr_zero(odd));
+    }
+    const unsigned odd = odd_lanes(Load8(text.data() + size - kHalfStep)) & kLowerEightLanes;
+    return first_odd(odd, size - kHalfStep, kHalfStep);
+  }
+  while (run < size && IsPrintable(text[run]) && text[run] != stop && text[run] != also_stop) {
+    ++run;
+  }
+  return run;
 }
 
 FoldedByte::FoldedByte(char byte) {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace verdant {
 
@@ -90,6 +91,12 @@ struct DigitRun {
 // The digit run of the 8 bytes from bytes, which it reads, found and valued
 // without a step per digit.
 DigitRun LeadingDigitsOf8(const char* bytes);
+
+// How many bytes text starts with that are printable ASCII, 0x20 to 0x7E,
+// and neither stop nor also_stop: sixteen a step, eight for a text shorter
+// than that, one at a time for one shorter still. Reads only the bytes of
+// text.
+std::size_t PrintableRun(std::string_view text, char stop, char also_stop);
 
 // A byte sought with the letters a to z taken as their capitals A to Z: a
 // letter matches in either case, every other byte (those from 128 up

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 
+#include "base/byte_kernels.hpp"
 #include "charset/cp437.hpp"
 #include "commands/named.hpp"
 
@@ -15,6 +17,8 @@ namespace {
 constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
+// "-32768"
+constexpr std::size_t kLongestNumber = 6;
 
 constexpr std::array<Named<OutputFormat>, 3> kFormats{{
     {"tsv", OutputFormat::kTsv},
@@ -35,16 +39,12 @@ void AppendUtf8(std::string& out, std::uint8_t byte) {
   }
 }
 
-// Printable ASCII but the backslash: the bytes every format writes as they
-// are, but for a double quote, which json escapes and csv doubles.
-constexpr bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
-
-// The length of the run of plain bytes text starts with; a double quote
-// counts as plain when quotes_plain.
+// The length of the run of plain bytes text starts with: printable ASCII
+// but the backslash, the bytes every format writes as they are, but for a
+// double quote, which json escapes and csv doubles; it counts as plain when
+// quotes_plain.
 std::size_t PlainRun(std::string_view text, bool quotes_plain) {
-  std::size_t run = 0;
-  while (run < text.size() && IsPlainAscii(text[run]) && (quotes_plain || text[run] != '"')) ++run;
-  return run;
+  return PrintableRun(text, '\\', quotes_plain ? '\\' : '"');
 }
 
 // A byte that is not plain, in UTF-8 or as the escape the format writes: a
@@ -114,7 +114,9 @@ void AppendJsonText(std::string& out, std::string_view text) {
 void AppendField(std::string& out, const PrintedField& field,
                  void (*append_text)(std::string&, std::string_view)) {
   if (field.number) {
-    out += std::to_string(*field.number);
+    std::array<char, kLongestNumber> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), *field.number);
+    out.append(digits.data(), written.ptr);
   } else {
     append_text(out, field.text);
   }

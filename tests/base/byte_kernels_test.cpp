@@ -287,5 +287,49 @@ TEST(FoldedMatchBits, AgreeWithALoopOverFoldedBytes) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// PrintableRun.
+
+// The bytes at the edges of printable ASCII on either side, those from 128
+// up, and the two a run stops at.
+constexpr std::string_view kRunStops = "\\\"";
+const std::string kRunEnders = "\x1f\x7f\x80\xff\t\r\n"s + '\0' + std::string(kRunStops);
+const std::string_view kRunBytes = " ~aZ09,\\\""sv;
+
+std::size_t PrintableRunByLoop(std::string_view text, char stop, char also_stop) {
+  std::size_t run = 0;
+  while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != stop &&
+         text[run] != also_stop) {
+    ++run;
+  }
+  return run;
+}
+
+// Every size up to three steps and a bit, every place of one byte from each
+// side of the edges, and either stop alone or both.
+TEST(PrintableRun, AgreesWithALoopAtEveryPlaceOfEveryLength) {
+  for (std::size_t size = 0; size <= 3 * 16 + 5; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (const char odd : kRunEnders + std::string(kRunBytes)) {
+        std::string text(size, 'x');
+        if (at < size) text[at] = odd;
+        for (const auto& [stop, also_stop] : {std::pair{'\\', '\\'}, std::pair{'\\', '"'}}) {
+          ASSERT_EQ(PrintableRun(text, stop, also_stop), PrintableRunByLoop(text, stop, also_stop))
+              << "in " << Hex(text) << "stopping at " << Hex(std::string{stop, also_stop});
+        }
+      }
+    }
+  }
+}
+
+// A run reads only the bytes of its text: one cut from a longer string
+// stops where the text ends, before the byte after it.
+TEST(PrintableRun, EndsWithTheText) {
+  const std::string bytes = std::string(40, 'a') + '\x80';
+  for (std::size_t size = 0; size < 40; ++size) {
+    EXPECT_EQ(PrintableRun(std::string_view(bytes).substr(0, size), '\\', '"'), size);
+  }
+}
+
 }  // namespace
 }  // namespace verdant
