@@ -1,6 +1,7 @@
 #include "commands/add_records.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,13 @@ class InputFile {
 
   int Error() const { return error_; }
 
+  // The bytes left to read, when the input is a regular file; 0 otherwise.
+  std::size_t SizeIfKnown() const {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    return static_cast<std::size_t>(status.st_size);
+  }
+
   // Throws std::system_error when a read fails.
   std::size_t Read(char* into, std::size_t most) const {
     for (;;) {
@@ -82,13 +90,18 @@ struct StoredLines {
   std::uint64_t records = 0;
 };
 
+// A record's line is about as long as its row: room for the lines of an
+// input of known size is made at once, not grown in copies.
+constexpr std::size_t kLinesPerInputByteEighths = 9;
+
 template <typename Record>
-StoredLines ReadStoredLines(InputBytes& bytes, OutputFormat format) {
+StoredLines ReadStoredLines(InputBytes& bytes, OutputFormat format, std::size_t input_size = 0) {
   RecordInput<Record> input(bytes, format);
   StoredLines stored;
+  stored.lines.reserve(input_size / 8 * kLinesPerInputByteEighths);
   Record record;
   while (input.Next(record)) {
-    stored.lines += FormRecordLine(LineFieldsOf(record));
+    AppendRecordLine(LineFieldsOf(record), stored.lines);
     ++stored.records;
   }
   return stored;
@@ -127,7 +140,7 @@ int AddRecordsOfKind(const AddRequest& request, OutputFormat format,
   StoredLines stored;
   try {
     InputBytes bytes([&input](char* into, std::size_t most) { return input.Read(into, most); });
-    stored = ReadStoredLines<Record>(bytes, format);
+    stored = ReadStoredLines<Record>(bytes, format, input.SizeIfKnown());
   } catch (const InputProblem& problem) {
     streams.err << "verdant: " << name << ":" << PlaceAndProblem(problem)
                 << " (nothing is added)\n";

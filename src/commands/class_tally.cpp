@@ -15,13 +15,13 @@ constexpr char kOtherLetter = '-';
 
 struct Count {
   std::string_view name;
-  std::uint64_t ClassTally::*value;
+  std::uint64_t RecordTally::*value;
 };
 constexpr std::array<Count, 4> kCounts{{
-    {"Records", &ClassTally::records},
-    {"Annuals", &ClassTally::annuals},
-    {"Bulbs", &ClassTally::bulbs},
-    {"Perennials", &ClassTally::perennials},
+    {"Records", &RecordTally::records},
+    {"Annuals", &RecordTally::annuals},
+    {"Bulbs", &RecordTally::bulbs},
+    {"Perennials", &RecordTally::perennials},
 }};
 
 // How each format writes a row: what goes before and after it and between
@@ -56,7 +56,7 @@ void AppendClassLetter(std::string_view class_text, std::string& letters) {
   letters.push_back(letter);
 }
 
-void CountClassLetters(std::string_view letters, ClassTally& tally) {
+void CountClassLetters(std::string_view letters, RecordTally& tally) {
   for (const char letter : letters) {
     ++tally.records;
     if (letter == kAnnualLetter) ++tally.annuals;
@@ -65,7 +65,7 @@ void CountClassLetters(std::string_view letters, ClassTally& tally) {
   }
 }
 
-void PrintClassTally(const ClassTally& tally, OutputFormat format, std::ostream& out) {
+void PrintClassTally(const RecordTally& tally, OutputFormat format, std::ostream& out) {
   const RowForm form = FormOf(format);
   std::string text;
   if (!form.names_values) {

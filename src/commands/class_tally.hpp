@@ -11,7 +11,7 @@
 
 namespace verdant {
 
-struct ClassTally {
+struct RecordTally {
   std::uint64_t records = 0;
   std::uint64_t annuals = 0;
   std::uint64_t bulbs = 0;
@@ -22,11 +22,11 @@ struct ClassTally {
 // worker of a chunked search hands back in place of rows, so the tally is
 // made in file order on one thread while the records are read on several.
 void AppendClassLetter(std::string_view class_text, std::string& letters);
-void CountClassLetters(std::string_view letters, ClassTally& tally);
+void CountClassLetters(std::string_view letters, RecordTally& tally);
 
 // The one row of counts, fields Records, Annuals, Bulbs and Perennials, in
 // the format: with the header row in tsv and csv, as an array of one
 // object in json.
-void PrintClassTally(const ClassTally& tally, OutputFormat format, std::ostream& out);
+void PrintClassTally(const RecordTally& tally, OutputFormat format, std::ostream& out);
 
 }  // namespace verdant

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "base/byte_kernels.hpp"
 #include "charset/cp437.hpp"
 #include "format/line_format.hpp"
 
@@ -38,7 +40,6 @@ constexpr StopTable StopsAt(std::string_view bytes) {
   return stops;
 }
 
-constexpr StopTable kLineStops = StopsAt("\n");
 constexpr StopTable kCsvQuotedStops = StopsAt("\"");
 constexpr StopTable kCsvPlainStops = StopsAt(",\"\r\n");
 // A json text runs to its closing quote or an escape; a control character
@@ -160,6 +161,10 @@ std::optional<char32_t> TakeUtf8(std::string_view& text) {
 std::optional<std::string> DecodeText(std::string_view text, std::string& out) {
   out.clear();
   while (!text.empty()) {
+    const std::size_t run = PrintableRun(text, kTab, kTab);
+    out.append(text.substr(0, run));
+    text.remove_prefix(run);
+    if (text.empty()) break;
     const auto byte = static_cast<unsigned char>(text.front());
     if (byte < kFirstNonAscii) {
       if (!KeptAsItself(byte)) {
@@ -257,6 +262,19 @@ void InputBytes::TakeRun(const StopTable& stops, std::string& out, std::size_t m
   }
 }
 
+void InputBytes::TakeLine(std::string& out, std::size_t most) {
+  while (most > 0 && Peek() != kEnd) {
+    const auto held = std::min(most, static_cast<std::size_t>(end_ - next_));
+    const void* line_feed = std::memchr(next_, kLineFeed, held);
+    const char* const run =
+        line_feed == nullptr ? next_ + held : static_cast<const char*>(line_feed);
+    out.append(next_, run);
+    most -= static_cast<std::size_t>(run - next_);
+    next_ = run;
+    if (run != end_) return;
+  }
+}
+
 template <typename Record>
 RecordInput<Record>::RecordInput(InputBytes& bytes, OutputFormat format)
     : bytes_(bytes), format_(format), fields_(kFieldCount<Record>), given_(kFieldCount<Record>) {}
@@ -328,7 +346,7 @@ bool RecordInput<Record>::NextTsvRow() {
   line_ = bytes_.Line();
   if (bytes_.Peek() == InputBytes::kEnd) return false;
   scratch_.clear();
-  bytes_.TakeRun(kLineStops, scratch_, kLongestRow + 1);
+  bytes_.TakeLine(scratch_, kLongestRow + 1);
   if (scratch_.size() > kLongestRow) {
     Fail("the line is longer than " + std::to_string(kLongestRow) + " bytes, more than a record");
   }
@@ -339,6 +357,10 @@ bool RecordInput<Record>::NextTsvRow() {
   std::size_t field = 0;
   fields_[0].clear();
   for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::size_t run = PrintableRun(line.substr(i), kTab, kBackslash);
+    fields_[field].append(line.substr(i, run));
+    i += run;
+    if (i == line.size()) break;
     const char c = line[i];
     if (c == kTab) {
       fields_[++field].clear();

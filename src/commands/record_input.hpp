@@ -53,6 +53,8 @@ class InputBytes {
   // Appends to out the bytes before the first one stops holds, or before
   // the end, but no more than most of them.
   void TakeRun(const std::array<bool, 256>& stops, std::string& out, std::size_t most);
+  // The same for the bytes before a line feed, which need no table.
+  void TakeLine(std::string& out, std::size_t most);
   std::uint64_t Line() const { return line_; }
   std::uint64_t Taken() const { return taken_ + static_cast<std::uint64_t>(next_ - begin_); }
 

@@ -244,7 +244,7 @@ class TallyOutput {
  private:
   std::ostream& out_;
   OutputFormat format_;
-  ClassTally tally_;
+  RecordTally tally_;
 };
 
 // One pass over the query's file, whatever the query asks.

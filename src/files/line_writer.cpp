@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/byte_kernels.hpp"
 #include "files/file_errors.hpp"
 #include "files/file_lock.hpp"
 #include "format/line_format.hpp"
@@ -24,11 +25,16 @@ using line_format::kQuote;
 // How far back from the end a byte 26 still marks the append position.
 constexpr off_t kEndMarkSearchLength = 128;
 
+// Runs of printable ASCII, most of any text, are appended whole.
 void AppendText(std::string& line, std::string_view text) {
   line.push_back(kQuote);
-  for (const char c : text) {
-    if (c == kEndOfDataMark) continue;
-    line.push_back(c == kQuote ? kQuoteStandIn : c);
+  while (!text.empty()) {
+    const std::size_t run = PrintableRun(text, kQuote, kQuote);
+    line.append(text.substr(0, run));
+    if (run == text.size()) break;
+    const char c = text[run];
+    if (c != kEndOfDataMark) line.push_back(c == kQuote ? kQuoteStandIn : c);
+    text.remove_prefix(run + 1);
   }
   line.push_back(kQuote);
 }
@@ -89,6 +95,11 @@ void WriteWholeLine(int fd, std::string_view line, off_t position) {
 
 std::string FormRecordLine(std::span<const LineField> fields) {
   std::string line;
+  AppendRecordLine(fields, line);
+  return line;
+}
+
+void AppendRecordLine(std::span<const LineField> fields, std::string& line) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line.push_back(kFieldSeparator);
     if (const auto* text = std::get_if<std::string_view>(&fields[i])) {
@@ -98,7 +109,6 @@ std::string FormRecordLine(std::span<const LineField> fields) {
     }
   }
   line.append(kLineEnd);
-  return line;
 }
 
 off_t FindAppendPosition(int fd) {

@@ -29,6 +29,8 @@ inline constexpr char kQuoteStandIn = '\'';
 // becomes kQuoteStandIn and a byte 26 is left out, so the line reads back as
 // the same number of fields and hides nothing after it.
 std::string FormRecordLine(std::span<const LineField> fields);
+// The same line, appended to line.
+void AppendRecordLine(std::span<const LineField> fields, std::string& line);
 
 // A record's fields, of either kind, as the line writer takes them, viewing
 // its texts.
