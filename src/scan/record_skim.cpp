@@ -989,20 +989,12 @@ class WidestSkim {
     const WidestTables tables = LoadTables();
     WidestProgress progress{{}, arguments_.start, 0};
     if (!StartsAField(arguments_.start)) return TwoPasses(progress, arguments_.cut);
-    for (const char* block = arguments_.start; reach - block >= kBlockBits; block += kBlockBits) {
-      if constexpr (kKey != KeyUse::kNone) {
-        if (!progress.open_holds_key) {
-          block = QuietBlocks(block, reach, tables, progress);
-          if (reach - block < kBlockBits) break;
-        }
-      }
-      __builtin_prefetch(block + kPrefetchAhead);
-      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
-      Bits line_feeds;
-      if (WidestFaults(bits, order_, progress.carries, line_feeds) == 0) {
-        TakeRecords(block, bits.key_starts, line_feeds, progress);
-        continue;
-      }
+    Reports reports;
+    for (const char* block = arguments_.start; reach - block >= kBlockBits;) {
+      const ProvedBlocks proved = ProveBlocks(block, reach, tables, progress, reports);
+      Report(reports);
+      block = proved.end;
+      if (!proved.fault) continue;
       // The block's records, from the one open where it begins, as the two
       // passes take them; on from the first record after it, unless they
       // stop before.
@@ -1011,39 +1003,59 @@ class WidestSkim {
       if (taken.stop < after_block) return taken;
       progress = {{}, taken.stop, taken.records};
       if (!StartsAField(taken.stop)) return TwoPasses(progress, arguments_.cut);
-      block = taken.stop - kBlockBits;
+      block = taken.stop;
     }
     return TwoPasses(progress, arguments_.cut);
   }
 
  private:
-  // Takes the blocks from block on that are proved and where the key's first
-  // and last bytes stand nowhere, with the open record holding no key, and
-  // returns the first block that is not so, or one that ends past reach:
-  // most blocks of a search are so, and this loop, which calls nothing,
-  // keeps what it carries in registers.
-  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP const char* QuietBlocks(
-      const char* block, const char* reach, const WidestTables& tables,
-      WidestProgress& progress) const {
-    WidestCarries carries = progress.carries;
-    const char* record_start = progress.record_start;
-    std::uint32_t records = progress.records;
-    for (; reach - block >= kBlockBits; block += kBlockBits) {
+  // The records that may pass the filter, kept to be reported after the
+  // loop over blocks, which then calls nothing and keeps what it carries
+  // in registers.
+  static constexpr std::uint32_t kMostReports = 4 * kBlockBits;
+  struct Reports {
+    std::array<const char*, kMostReports> starts;
+    std::array<std::uint32_t, kMostReports> numbers;
+    std::uint32_t count = 0;
+
+    VERDANT_SKIM_STEP bool HasRoomForABlock() const { return count <= kMostReports - kBlockBits; }
+  };
+
+  VERDANT_SKIM_STEP void Report(Reports& reports) const {
+    for (std::uint32_t i = 0; i < reports.count; ++i) {
+      arguments_.candidate(reports.starts[i], reports.numbers[i]);
+    }
+    reports.count = 0;
+  }
+
+  struct ProvedBlocks {
+    const char* end;  // the first block not taken
+    bool fault;       // it is not proved; else it ends past reach, or reports have no room
+  };
+
+  // Takes the blocks from block on that are proved, and notes their
+  // records that may pass the filter in reports.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP ProvedBlocks ProveBlocks(const char* block,
+                                                                        const char* reach,
+                                                                        const WidestTables& tables,
+                                                                        WidestProgress& progress,
+                                                                        Reports& reports) const {
+    WidestProgress taken = progress;
+    bool fault = false;
+    for (; reach - block >= kBlockBits && reports.HasRoomForABlock(); block += kBlockBits) {
       __builtin_prefetch(block + kPrefetchAhead);
       const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
-      WidestCarries after = carries;
+      WidestCarries after = taken.carries;
       Bits line_feeds;
-      if ((WidestFaults(bits, order_, after, line_feeds) | bits.key_starts) != 0) break;
-      carries = after;
-      if (line_feeds != 0) {
-        records += static_cast<std::uint32_t>(std::popcount(line_feeds));
-        record_start = block + (kBlockBits - std::countl_zero(line_feeds));
+      if (WidestFaults(bits, order_, after, line_feeds) != 0) {
+        fault = true;
+        break;
       }
+      taken.carries = after;
+      TakeRecords(block, bits.key_starts, line_feeds, taken, reports);
     }
-    progress.carries = carries;
-    progress.record_start = record_start;
-    progress.records = records;
-    return block;
+    progress = taken;
+    return {block, fault};
   }
 
   // Whether the byte at record_start begins the first field of a record, a
@@ -1064,11 +1076,12 @@ class WidestSkim {
         .Run();
   }
 
-  // Counts the records that end in the block, all proved, and reports those
+  // Counts the records that end in the block, all proved, and notes those
   // that may pass the filter.
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP void TakeRecords(const char* block, Bits key_starts,
                                                                 Bits line_feeds,
-                                                                WidestProgress& progress) const {
+                                                                WidestProgress& progress,
+                                                                Reports& reports) const {
     Bits reported = 0;  // the line feeds of the records reported
     if constexpr (kKey == KeyUse::kNone) {
       reported = line_feeds;
@@ -1084,8 +1097,10 @@ class WidestSkim {
       const Bits before = line_feeds & BitsBelow(std::countr_zero(reported));
       const char* const start =
           before == 0 ? progress.record_start : block + (kBlockBits - std::countl_zero(before));
-      arguments_.candidate(start,
-                           progress.records + static_cast<std::uint32_t>(std::popcount(before)));
+      reports.starts[reports.count] = start;
+      reports.numbers[reports.count] =
+          progress.records + static_cast<std::uint32_t>(std::popcount(before));
+      ++reports.count;
     }
     if (line_feeds == 0) return;
     progress.records += static_cast<std::uint32_t>(std::popcount(line_feeds));
