@@ -21,8 +21,11 @@ namespace verdant {
 
 struct ChunkScanTuning {
   // The bytes of the file a worker claims at a time: enough that handing
-  // chunks back in order costs little next to scanning them.
-  std::size_t chunk_size = std::size_t{256} * 1024;
+  // chunks back in order costs little next to scanning them, the caller
+  // seldom sleeping till the next is scanned, which on a quick search takes
+  // longer than its scan; few enough that the rows a search prints are
+  // handed back in step with the scan.
+  std::size_t chunk_size = std::size_t{2} * 1024 * 1024;
   // The bytes a worker reads into its buffer at a time: large enough that a
   // pread() costs little next to scanning its bytes, small enough that the
   // bytes are still in the core's cache when the scan reaches them, and
