@@ -144,6 +144,13 @@ class AddCommandTest(unittest.TestCase):
                 self.assertEqual(done.stderr.decode(), f"verdant: standard input:{problem} (nothing is added)\n")
                 self.assertEqual(data_files(self.folder), {"bulbs2.dat": OLD_LINE})
 
+    def test_a_header_alone_adds_nothing_and_touches_no_file(self):
+        for format_name, rows in (("tsv", SORT_HEADER), ("csv", SORT_CSV_HEADER), ("json", "[]\n")):
+            with self.subTest(format_name):
+                done = self.run_verdant("--format", format_name, "add", "sort", input=rows.encode())
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (EXIT_DONE, b"", b"verdant: added 0 records to bulbs2.dat\n"))
+                self.assertEqual(data_files(self.folder), {})
+
     def test_a_dry_run_checks_and_says_what_it_would_add_and_writes_nothing(self):
         rows = self.printed("show", "lily", folder=SAMPLE)
         count = rows.count(b"\n") - 1
