@@ -31,6 +31,10 @@ constexpr char32_t kFirstLowSurrogate = 0xDC00;
 constexpr char32_t kPastSurrogates = 0xE000;
 constexpr char32_t kPastUnicode = 0x110000;
 constexpr int kHexDigitsOfEscape = 4;
+constexpr char32_t kHex = 16;
+constexpr char32_t kTen = 10;
+constexpr char32_t kFirstPastBasicPlane = 0x10000;
+constexpr int kSurrogateBits = 10;
 
 using StopTable = std::array<bool, 256>;
 
@@ -42,6 +46,14 @@ constexpr StopTable StopsAt(std::string_view bytes) {
 
 constexpr StopTable kCsvQuotedStops = StopsAt("\"");
 constexpr StopTable kCsvPlainStops = StopsAt(",\"\r\n");
+// A json number is taken as far as its characters go, to be judged whole.
+constexpr StopTable kJsonNumberStops = [] {
+  StopTable stops{};
+  stops.fill(true);
+  for (const char c : std::string_view("-+.eE0123456789"))
+    stops[static_cast<unsigned char>(c)] = false;
+  return stops;
+}();
 // A json text runs to its closing quote or an escape; a control character
 // may not stand in it as itself.
 constexpr StopTable kJsonTextStops = [] {
@@ -387,42 +399,29 @@ char RecordInput<Record>::TsvEscaped(std::string_view line, std::size_t at) cons
   return kEscapes[found + 1];
 }
 
+// What is left of a row's bytes, from where it began; past them, the row
+// is refused.
+template <typename Record>
+std::size_t RecordInput<Record>::Budget() const {
+  const std::uint64_t used = bytes_.Taken() - row_start_;
+  if (used > kLongestRow) {
+    Fail("the " + std::string(format_ == OutputFormat::kJson ? "element" : "row") +
+         " is longer than " + std::to_string(kLongestRow) + " bytes, more than a record");
+  }
+  return kLongestRow + 1 - static_cast<std::size_t>(used);
+}
+
 // RFC 4180: fields between commas, those in double quotes with their quotes
 // doubled and maybe line ends inside; rows ended by CR LF, or LF alone.
 template <typename Record>
 bool RecordInput<Record>::NextCsvRow() {
   line_ = bytes_.Line();
   if (bytes_.Peek() == InputBytes::kEnd) return false;
-  const std::uint64_t row_start = bytes_.Taken();
+  row_start_ = bytes_.Taken();
   std::size_t count = 0;
-  const auto budget = [&] {
-    const std::uint64_t used = bytes_.Taken() - row_start;
-    if (used > kLongestRow) {
-      Fail("the row is longer than " + std::to_string(kLongestRow) + " bytes, more than a record");
-    }
-    return kLongestRow + 1 - static_cast<std::size_t>(used);
-  };
   for (;;) {
     if (count == fields_.size()) fields_.emplace_back();
-    std::string& field = fields_[count++];
-    field.clear();
-    if (bytes_.Peek() == kQuote) {
-      bytes_.Take();
-      for (;;) {
-        bytes_.TakeRun(kCsvQuotedStops, field, budget());
-        if (bytes_.Take() != kQuote) {
-          budget();
-          Fail("a field in double quotes is not closed before the input's end");
-        }
-        if (bytes_.Peek() != kQuote) break;
-        field.push_back(static_cast<char>(bytes_.Take()));
-      }
-    } else {
-      bytes_.TakeRun(kCsvPlainStops, field, budget());
-      budget();
-      if (bytes_.Peek() == kQuote)
-        Fail("a double quote inside a field that is not in double quotes");
-    }
+    TakeCsvField(fields_[count++]);
     const int end = bytes_.Take();
     if (end == kComma) continue;
     if (end == kCarriageReturn && bytes_.Take() != kLineFeed) {
@@ -437,127 +436,55 @@ bool RecordInput<Record>::NextCsvRow() {
   return true;
 }
 
+template <typename Record>
+void RecordInput<Record>::TakeCsvField(std::string& field) {
+  field.clear();
+  if (bytes_.Peek() != kQuote) {
+    bytes_.TakeRun(kCsvPlainStops, field, Budget());
+    Budget();
+    if (bytes_.Peek() == kQuote) Fail("a double quote inside a field that is not in double quotes");
+    return;
+  }
+  bytes_.Take();
+  for (;;) {
+    bytes_.TakeRun(kCsvQuotedStops, field, Budget());
+    if (bytes_.Take() != kQuote) {
+      Budget();
+      Fail("a field in double quotes is not closed before the input's end");
+    }
+    if (bytes_.Peek() != kQuote) return;
+    field.push_back(static_cast<char>(bytes_.Take()));
+  }
+}
+
+template <typename Record>
+void RecordInput<Record>::SkipJsonBlanks() {
+  while (IsJsonBlank(bytes_.Peek())) bytes_.Take();
+}
+
+template <typename Record>
+void RecordInput<Record>::ExpectJson(char wanted, std::string_view where) {
+  SkipJsonBlanks();
+  if (bytes_.Take() != wanted)
+    Fail("expected '" + std::string(1, wanted) + "' " + std::string(where));
+}
+
 // One object of json's array, its members the fields in any order, each
 // once: a text for each text field, a whole number for Height.
 template <typename Record>
 bool RecordInput<Record>::NextJsonElement() {
-  const auto skip_blanks = [this] {
-    while (IsJsonBlank(bytes_.Peek())) bytes_.Take();
-  };
-  skip_blanks();
-  line_ = bytes_.Line();
-  const std::uint64_t element_start = bytes_.Taken();
-  const auto budget = [&] {
-    const std::uint64_t used = bytes_.Taken() - element_start;
-    if (used > kLongestRow) {
-      Fail("the element is longer than " + std::to_string(kLongestRow) +
-           " bytes, more than a record");
-    }
-    return kLongestRow + 1 - static_cast<std::size_t>(used);
-  };
-  const auto expect = [&](char wanted, std::string_view where) {
-    skip_blanks();
-    if (bytes_.Take() != wanted)
-      Fail("expected '" + std::string(1, wanted) + "' " + std::string(where));
-  };
-  const auto take_text = [&](std::string& text) {
-    text.clear();
-    for (;;) {
-      bytes_.TakeRun(kJsonTextStops, text, budget());
-      const int c = bytes_.Take();
-      if (c == kQuote) return;
-      if (c != kBackslash) {
-        budget();
-        Fail(c == InputBytes::kEnd ? "a json text is not closed before the input's end"
-                                   : "a control character inside a json text, which json escapes");
-      }
-      const int escaped = bytes_.Take();
-      const std::string_view kSimple = "\"\"\\\\//b\bf\fn\nr\rt\t";
-      const std::size_t at = escaped == InputBytes::kEnd ? std::string_view::npos
-                                                         : kSimple.find(static_cast<char>(escaped));
-      if (at != std::string_view::npos && at % 2 == 0) {
-        text.push_back(kSimple[at + 1]);
-        continue;
-      }
-      if (escaped != 'u') Fail("an escape in a json text that json has not");
-      const auto hex = [&] {
-        char32_t value = 0;
-        for (int i = 0; i < kHexDigitsOfEscape; ++i) {
-          const int d = bytes_.Take();
-          const char32_t digit = d >= '0' && d <= '9'   ? d - '0'
-                                 : d >= 'a' && d <= 'f' ? d - 'a' + 10
-                                 : d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                                        : 16;
-          if (digit == 16) Fail("a \\u escape in a json text without its four hex digits");
-          value = value * 16 + digit;
-        }
-        return value;
-      };
-      char32_t c32 = hex();
-      if (c32 >= kFirstSurrogate && c32 < kFirstLowSurrogate) {
-        if (bytes_.Take() != kBackslash || bytes_.Take() != 'u') {
-          Fail("a \\u escape of half a character that no other half follows");
-        }
-        const char32_t low = hex();
-        if (low < kFirstLowSurrogate || low >= kPastSurrogates) {
-          Fail("a \\u escape of half a character that no other half follows");
-        }
-        c32 = 0x10000 + ((c32 - kFirstSurrogate) << 10) + (low - kFirstLowSurrogate);
-      } else if (c32 >= kFirstLowSurrogate && c32 < kPastSurrogates) {
-        Fail("a \\u escape of half a character that no other half follows");
-      }
-      AppendUtf8(c32, text);
-    }
-  };
-  const int first = bytes_.Take();
-  if (first == ']') {
-    skip_blanks();
-    if (bytes_.Peek() != InputBytes::kEnd) Fail("more after the json array's closing bracket");
-    return false;
-  }
-  if (element_ > 0) {
-    if (first != kComma) Fail("expected ',' or ']' after an element of the json array");
-    skip_blanks();
-    line_ = bytes_.Line();
-    expect('{', "for an element of the json array, an object of fields");
-  } else if (first != '{') {
-    Fail(first == InputBytes::kEnd ? "the json array is not closed before the input's end"
-                                   : "expected '{' or ']' after the json array's opening bracket");
-  }
+  if (!StartJsonElement()) return false;
   ++element_;
   in_element_ = true;
   std::fill(given_.begin(), given_.end(), false);
   fields_.resize(kFieldCount<Record>);
-  skip_blanks();
+  SkipJsonBlanks();
   if (bytes_.Peek() == '}') {
     bytes_.Take();
   } else {
     for (;;) {
-      expect(kQuote, "before a field's name");
-      take_text(scratch_);
-      const auto& names = kFieldNames<Record>;
-      const auto named = std::ranges::find(names, scratch_);
-      if (named == names.end()) Fail("no record has a field named '" + Shown(scratch_) + "'");
-      const auto index = static_cast<std::size_t>(named - names.begin());
-      if (given_[index]) Fail(std::string(*named) + " is given twice");
-      given_[index] = true;
-      expect(':', "after a field's name");
-      skip_blanks();
-      std::string& value = fields_[index];
-      if (kFieldKinds<Record>[index] == FieldKind::kInteger) {
-        value.clear();
-        while (bytes_.Peek() == '-' || (bytes_.Peek() >= '0' && bytes_.Peek() <= '9') ||
-               bytes_.Peek() == '.' || bytes_.Peek() == 'e' || bytes_.Peek() == 'E' ||
-               bytes_.Peek() == '+') {
-          value.push_back(static_cast<char>(bytes_.Take()));
-          budget();
-        }
-        if (value.empty()) Fail(std::string(*named) + " must be a number, not in quotes");
-      } else {
-        if (bytes_.Take() != kQuote) Fail(std::string(*named) + " must be a text in double quotes");
-        take_text(value);
-      }
-      skip_blanks();
+      TakeJsonMember();
+      SkipJsonBlanks();
       const int after = bytes_.Take();
       if (after == '}') break;
       if (after != kComma) Fail("expected ',' or '}' after a field");
@@ -567,6 +494,120 @@ bool RecordInput<Record>::NextJsonElement() {
     if (!given_[i]) Fail("the field " + std::string(kFieldNames<Record>[i]) + " is missing");
   }
   return true;
+}
+
+// Takes what comes before an element, up to its opening brace; false at
+// the array's end, which only blanks may follow.
+template <typename Record>
+bool RecordInput<Record>::StartJsonElement() {
+  SkipJsonBlanks();
+  line_ = bytes_.Line();
+  const int first = bytes_.Take();
+  if (first == ']') {
+    SkipJsonBlanks();
+    if (bytes_.Peek() != InputBytes::kEnd) Fail("more after the json array's closing bracket");
+    return false;
+  }
+  if (element_ > 0) {
+    if (first != kComma) Fail("expected ',' or ']' after an element of the json array");
+    SkipJsonBlanks();
+    line_ = bytes_.Line();
+    row_start_ = bytes_.Taken();
+    ExpectJson('{', "for an element of the json array, an object of fields");
+    return true;
+  }
+  if (first != '{') {
+    Fail(first == InputBytes::kEnd ? "the json array is not closed before the input's end"
+                                   : "expected '{' or ']' after the json array's opening bracket");
+  }
+  row_start_ = bytes_.Taken() - 1;
+  return true;
+}
+
+// "Name": value, the value into the named field's place.
+template <typename Record>
+void RecordInput<Record>::TakeJsonMember() {
+  ExpectJson(kQuote, "before a field's name");
+  TakeJsonText(scratch_);
+  const auto& names = kFieldNames<Record>;
+  const auto named = std::ranges::find(names, scratch_);
+  if (named == names.end()) Fail("no record has a field named '" + Shown(scratch_) + "'");
+  const auto index = static_cast<std::size_t>(named - names.begin());
+  if (given_[index]) Fail(std::string(*named) + " is given twice");
+  given_[index] = true;
+  ExpectJson(':', "after a field's name");
+  SkipJsonBlanks();
+  std::string& value = fields_[index];
+  value.clear();
+  const bool quoted = bytes_.Peek() == kQuote;
+  if (kFieldKinds<Record>[index] == FieldKind::kText) {
+    if (!quoted) Fail(std::string(*named) + " must be a text in double quotes");
+    bytes_.Take();
+    TakeJsonText(value);
+    return;
+  }
+  if (quoted) Fail(std::string(*named) + " must be a number, not in quotes");
+  bytes_.TakeRun(kJsonNumberStops, value, Budget());
+  Budget();
+  if (value.empty()) Fail(std::string(*named) + " must be a whole number");
+}
+
+// The rest of a json text after its opening quote, its escapes undone, in
+// UTF-8.
+template <typename Record>
+void RecordInput<Record>::TakeJsonText(std::string& text) {
+  text.clear();
+  for (;;) {
+    bytes_.TakeRun(kJsonTextStops, text, Budget());
+    const int c = bytes_.Take();
+    if (c == kQuote) return;
+    if (c != kBackslash) {
+      Budget();
+      Fail(c == InputBytes::kEnd ? "a json text is not closed before the input's end"
+                                 : "a control character inside a json text, which json escapes");
+    }
+    const int escaped = bytes_.Take();
+    constexpr std::string_view kSimple = "\"\"\\\\//b\bf\fn\nr\rt\t";
+    const std::size_t at = escaped == InputBytes::kEnd ? std::string_view::npos
+                                                       : kSimple.find(static_cast<char>(escaped));
+    if (at != std::string_view::npos && at % 2 == 0) {
+      text.push_back(kSimple[at + 1]);
+    } else if (escaped == 'u') {
+      AppendUtf8(TakeJsonCodePoint(), text);
+    } else {
+      Fail("an escape in a json text that json has not");
+    }
+  }
+}
+
+// The character of a \u escape, after its u: a pair of them for one past
+// the first 65536.
+template <typename Record>
+char32_t RecordInput<Record>::TakeJsonCodePoint() {
+  constexpr std::string_view kHalf = "a \\u escape of half a character that no other half follows";
+  const char32_t first = TakeHexQuad();
+  if (first >= kFirstLowSurrogate && first < kPastSurrogates) Fail(std::string(kHalf));
+  if (first < kFirstSurrogate || first >= kFirstLowSurrogate) return first;
+  if (bytes_.Take() != kBackslash || bytes_.Take() != 'u') Fail(std::string(kHalf));
+  const char32_t second = TakeHexQuad();
+  if (second < kFirstLowSurrogate || second >= kPastSurrogates) Fail(std::string(kHalf));
+  return kFirstPastBasicPlane + ((first - kFirstSurrogate) << kSurrogateBits) +
+         (second - kFirstLowSurrogate);
+}
+
+template <typename Record>
+char32_t RecordInput<Record>::TakeHexQuad() {
+  char32_t value = 0;
+  for (int i = 0; i < kHexDigitsOfEscape; ++i) {
+    const int d = bytes_.Take();
+    const char32_t digit = d >= '0' && d <= '9'   ? d - '0'
+                           : d >= 'a' && d <= 'f' ? d - 'a' + kTen
+                           : d >= 'A' && d <= 'F' ? d - 'A' + kTen
+                                                  : kHex;
+    if (digit == kHex) Fail("a \\u escape in a json text without its four hex digits");
+    value = value * kHex + digit;
+  }
+  return value;
 }
 
 template <typename Record>

@@ -86,7 +86,16 @@ class RecordInput {
   bool NextTsvRow();
   char TsvEscaped(std::string_view line, std::size_t at) const;
   bool NextCsvRow();
+  void TakeCsvField(std::string& field);
   bool NextJsonElement();
+  bool StartJsonElement();
+  void TakeJsonMember();
+  void TakeJsonText(std::string& text);
+  char32_t TakeJsonCodePoint();
+  char32_t TakeHexQuad();
+  void SkipJsonBlanks();
+  void ExpectJson(char wanted, std::string_view where);
+  std::size_t Budget() const;
   void ReadHeader();
   void Store(Record& record) const;
   [[noreturn]] void Fail(std::string what) const;
@@ -96,6 +105,7 @@ class RecordInput {
   bool started_ = false;
   bool ended_ = false;
   std::uint64_t line_ = 1;
+  std::uint64_t row_start_ = 0;  // where the row or element being read began, in bytes
   std::uint64_t element_ = 0;
   bool in_element_ = false;          // json: inside element_, whose fields Store reads
   std::vector<std::string> fields_;  // the row's, in file order, unescaped UTF-8
