@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -120,6 +121,36 @@ void AppendField(std::string& out, const PrintedField& field,
   } else {
     append_text(out, field.text);
   }
+}
+
+// A tsv row whose texts are all plain, as most are, written into out at
+// once, each text copied whole; false, with out as it was, when one is not.
+bool AppendPlainTsvRow(std::span<const PrintedField> fields, std::string& out) {
+  std::size_t most = fields.size();  // the tabs and the line feed
+  for (const PrintedField& field : fields) {
+    if (field.number) {
+      most += kLongestNumber;
+    } else if (PlainRun(field.text, true) == field.text.size()) {
+      most += field.text.size();
+    } else {
+      return false;
+    }
+  }
+  const std::size_t start = out.size();
+  out.resize(start + most);
+  char* next = out.data() + start;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) *next++ = kTab;
+    const PrintedField& field = fields[i];
+    if (field.number) {
+      next = std::to_chars(next, next + kLongestNumber, *field.number).ptr;
+    } else {
+      next = std::copy(field.text.begin(), field.text.end(), next);
+    }
+  }
+  *next++ = kLineFeed;
+  out.resize(static_cast<std::size_t>(next - out.data()));
+  return true;
 }
 
 // Waits until the descriptor takes more; false when it cannot be waited for.
@@ -245,6 +276,7 @@ void RecordPrinter::Rows(std::string_view rows) {
 }
 
 void RecordPrinter::TsvRow(std::span<const PrintedField> fields, std::string& out) {
+  if (AppendPlainTsvRow(fields, out)) return;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_back(kTab);
     AppendField(out, fields[i], AppendTsvText);
