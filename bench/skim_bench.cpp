@@ -1,7 +1,8 @@
 // The skim of a large sort file in memory against a loop of the plain
 // reader over the same bytes: for a key that no record holds, for one whose
-// first two letters many records hold, for an integer range, and with no
-// filter, where every record is reported. Reports bytes/s.
+// first two letters many records hold, for one in 1 record in 7, for an
+// integer range, and with no filter, where every record is reported.
+// Reports bytes/s.
 //
 // The bytes are those of a generated file of a million records (about 95
 // MB, far past the caches), or of the file VERDANT_SKIM_BENCH_FILE names,
@@ -86,6 +87,11 @@ BENCHMARK(BM_SkimKeyNoRecordHolds)->Unit(benchmark::kMillisecond);
 // "LI" stands in every Tulipa and Tulip: each of those is looked at in full.
 void BM_SkimKeyOftenBegun(benchmark::State& state) { Skim(state, {"LILY", std::nullopt}); }
 BENCHMARK(BM_SkimKeyOftenBegun)->Unit(benchmark::kMillisecond);
+
+// "TULIP" stands in about 1 generated record in 7: many blocks hold a
+// record that is reported.
+void BM_SkimKeyInOneRecordInSeven(benchmark::State& state) { Skim(state, {"TULIP", std::nullopt}); }
+BENCHMARK(BM_SkimKeyInOneRecordInSeven)->Unit(benchmark::kMillisecond);
 
 // Heights run from 1 to 99.
 void BM_SkimIntegerRangeNoRecordHolds(benchmark::State& state) {
