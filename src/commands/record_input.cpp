@@ -288,8 +288,12 @@ void InputBytes::TakeLine(std::string& out, std::size_t most) {
 }
 
 template <typename Record>
-RecordInput<Record>::RecordInput(InputBytes& bytes, OutputFormat format)
-    : bytes_(bytes), format_(format), fields_(kFieldCount<Record>), given_(kFieldCount<Record>) {}
+RecordInput<Record>::RecordInput(InputBytes& bytes, OutputFormat format, InputStart start)
+    : bytes_(bytes),
+      format_(format),
+      start_(start),
+      fields_(kFieldCount<Record>),
+      given_(kFieldCount<Record>) {}
 
 template <typename Record>
 void RecordInput<Record>::Fail(std::string what) const {
@@ -300,7 +304,7 @@ template <typename Record>
 bool RecordInput<Record>::Next(Record& record) {
   if (!started_) {
     started_ = true;
-    ReadHeader();
+    if (start_ == InputStart::kWithHeader) ReadHeader();
   }
   if (ended_) return false;
   in_element_ = false;

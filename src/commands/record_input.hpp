@@ -73,10 +73,14 @@ class InputBytes {
 // Reads records of one kind from bytes. Next throws InputProblem for the
 // first thing it cannot take; nothing before it is taken back, so a caller
 // that wants all or nothing keeps what it read until the end.
+// Whether the bytes begin with tsv's or csv's header row, or json's
+// opening bracket; a part of a tsv input after its first line has none.
+enum class InputStart { kWithHeader, kInRows };
+
 template <typename Record>
 class RecordInput {
  public:
-  RecordInput(InputBytes& bytes, OutputFormat format);
+  RecordInput(InputBytes& bytes, OutputFormat format, InputStart start = InputStart::kWithHeader);
   // The next record, texts in code page 437; false after the last.
   bool Next(Record& record);
   // Where the record Next returned last began.
@@ -102,6 +106,7 @@ class RecordInput {
 
   InputBytes& bytes_;
   OutputFormat format_;
+  InputStart start_;
   bool started_ = false;
   bool ended_ = false;
   std::uint64_t line_ = 1;

@@ -232,14 +232,16 @@ void DataFiles::ReadRecord(View& record, OwnedRecord<View>& storage, const Shape
 
 template <typename Record>
 void DataFiles::Append(const Record& record) {
-  WriteAppending(FormRecordLine(LineFieldsOf(record)), LinesSync::kAtClose);
+  const std::string line = FormRecordLine(LineFieldsOf(record));
+  const std::string_view runs[] = {line};
+  WriteAppending(runs, LinesSync::kAtClose);
 }
 
-void DataFiles::AppendLines(std::string_view lines) {
-  WriteAppending(lines, LinesSync::kUnderTheLock);
+void DataFiles::AppendLines(std::span<const std::string_view> runs) {
+  WriteAppending(runs, LinesSync::kUnderTheLock);
 }
 
-void DataFiles::WriteAppending(std::string_view lines, LinesSync sync) {
+void DataFiles::WriteAppending(std::span<const std::string_view> runs, LinesSync sync) {
   // A program that saves the file by renaming a new one over it may do so
   // while the lines wait for the old one's lock: they then go to the file
   // now under the name. The wait keeps the screen and the keyboard going,
@@ -250,7 +252,7 @@ void DataFiles::WriteAppending(std::string_view lines, LinesSync sync) {
               for (;;) {
                 const int fd = AppendingDescriptor();
                 if (WriteLines(
-                        fd, lines, [&] { return IsStillNamed(fd, open_->path); }, wait, sync))
+                        fd, runs, [&] { return IsStillNamed(fd, open_->path); }, wait, sync))
                   return;
               }
             });

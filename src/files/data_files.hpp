@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,9 +68,10 @@ class DataFiles {
   template <typename Record>
   void Append(const Record& record);
   void AppendSortRecord(const SortRecord& record) { Append(record); }
-  // Appends whole lines already formed, as Append does one but all under
-  // one lock, and on the disk before it is let go.
-  void AppendLines(std::string_view lines);
+  // Appends runs of whole lines already formed, one after another, as
+  // Append does one line but all under one lock, and on the disk before it
+  // is let go.
+  void AppendLines(std::span<const std::string_view> runs);
   void AppendCulturalRecord(const CulturalRecord& record) { Append(record); }
 
   // The read loop: hands every record of the open file up to the end of
@@ -186,7 +188,7 @@ class DataFiles {
   template <typename View>
   void ReadRecord(View& record, OwnedRecord<View>& storage, const ShapeObserver* observe);
   int AppendingDescriptor();
-  void WriteAppending(std::string_view lines, LinesSync sync);
+  void WriteAppending(std::span<const std::string_view> runs, LinesSync sync);
 
   // The record the read loop begins next starts here.
   void NoteRecordStart();

@@ -73,9 +73,10 @@ void TruncateOrReport(int fd, off_t length) {
   }
 }
 
-// Writes the line at position; on failure the file is cut back to position
-// so that no part of the line stays behind.
-void WriteWholeLine(int fd, std::string_view line, off_t position) {
+// Writes the line at position; on failure the file is cut back to
+// cut_back_to, where the lines being written began, so that no part of
+// them stays behind.
+void WriteWholeLine(int fd, std::string_view line, off_t position, off_t cut_back_to) {
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t count = ::pwrite(fd, line.data() + done, line.size() - done, position + done);
@@ -86,7 +87,7 @@ void WriteWholeLine(int fd, std::string_view line, off_t position) {
     if (count < 0 && errno == EINTR) continue;
     // A regular file that takes no byte at all has no room left.
     const int error_number = count < 0 ? errno : ENOSPC;
-    (void)::ftruncate(fd, position);
+    (void)::ftruncate(fd, cut_back_to);
     ReportFileError(error_number);
   }
 }
@@ -125,17 +126,23 @@ off_t FindAppendPosition(int fd) {
 
 bool WriteRecordLine(int fd, std::span<const LineField> fields,
                      const std::function<bool()>& still_named, const LockWait& wait) {
-  return WriteLines(fd, FormRecordLine(fields), still_named, wait, LinesSync::kAtClose);
+  const std::string line = FormRecordLine(fields);
+  const std::string_view runs[] = {line};
+  return WriteLines(fd, runs, still_named, wait, LinesSync::kAtClose);
 }
 
-bool WriteLines(int fd, std::string_view lines, const std::function<bool()>& still_named,
-                const LockWait& wait, LinesSync sync) {
+bool WriteLines(int fd, std::span<const std::string_view> runs,
+                const std::function<bool()>& still_named, const LockWait& wait, LinesSync sync) {
   const ExclusiveLock lock(fd, wait);
   if (lock.Error() != 0) ReportFileError(lock.Error());
   if (!still_named()) return false;
   const off_t position = FindAppendPosition(fd);
   if (position < FileSize(fd)) TruncateOrReport(fd, position);
-  WriteWholeLine(fd, lines, position);
+  off_t at = position;
+  for (const std::string_view lines : runs) {
+    WriteWholeLine(fd, lines, at, position);
+    at += static_cast<off_t>(lines.size());
+  }
   if (sync == LinesSync::kUnderTheLock && ::fsync(fd) != 0 && errno != EINVAL) {
     const int error_number = errno;
     (void)::ftruncate(fd, position);

@@ -66,10 +66,11 @@ bool WriteRecordLine(int fd, std::span<const LineField> fields,
 enum class LinesSync { kAtClose, kUnderTheLock };
 
 // Appends whole lines already formed as WriteRecordLine appends one, all
-// under the one lock and at the one place found under it: nothing another
-// program appends comes between them. If they cannot be written whole (or,
-// with kUnderTheLock, synced), the file is cut back to where they began.
-bool WriteLines(int fd, std::string_view lines, const std::function<bool()>& still_named,
-                const LockWait& wait, LinesSync sync);
+// under the one lock and at the one place found under it, the runs of
+// lines one after another: nothing another program appends comes between
+// them. If they cannot be written whole (or, with kUnderTheLock, synced),
+// the file is cut back to where they began.
+bool WriteLines(int fd, std::span<const std::string_view> runs,
+                const std::function<bool()>& still_named, const LockWait& wait, LinesSync sync);
 
 }  // namespace verdant

@@ -144,6 +144,36 @@ class AddCommandTest(unittest.TestCase):
                 self.assertEqual(done.stderr.decode(), f"verdant: standard input:{problem} (nothing is added)\n")
                 self.assertEqual(data_files(self.folder), {"bulbs2.dat": OLD_LINE})
 
+    def test_a_large_tsv_file_read_in_parts_adds_as_one_and_places_its_faults(self):
+        # Over 64 MiB, a tsv file is read in parts on several threads: the
+        # lines come out in file order, and a fault is named by its line in
+        # the whole file, the first one when several parts hold one.
+        count = 1_200_000
+        rows = [b"Sun, Red\t%d\tRose %07d / Rosa\tBorder, Cut Flower\tPERENNIAL\n" % (i % 99 + 1, i) for i in range(count)]
+        plants = self.folder / "plants.tsv"
+        expected = b"".join(b'"Sun, Red",%d,"Rose %07d / Rosa","Border, Cut Flower","PERENNIAL"\r\n' % (i % 99 + 1, i) for i in range(count))
+        plants.write_bytes(SORT_HEADER.encode() + b"".join(rows))
+        self.assertGreater(plants.stat().st_size, 64 << 20)
+        (self.folder / "bulbs2.dat").write_bytes(OLD_LINE)
+        done = self.run_verdant("add", "sort", str(plants))
+        self.assertEqual((done.returncode, done.stderr), (EXIT_DONE, b"verdant: added %d records to bulbs2.dat\n" % count))
+        self.assertEqual((self.folder / "bulbs2.dat").read_bytes(), OLD_LINE + expected)
+        for faults in ((count - 10,), (700_000, 300_000, count - 1), (0,)):
+            with self.subTest(faults=faults):
+                broken = list(rows)
+                for index in faults:
+                    broken[index] = broken[index].replace(b"Rose", b"Ro\x1bse")
+                plants.write_bytes(SORT_HEADER.encode() + b"".join(broken))
+                (self.folder / "bulbs2.dat").write_bytes(OLD_LINE)
+                done = self.run_verdant("add", "sort", str(plants))
+                self.assertEqual(done.returncode, EXIT_FATAL)
+                self.assertEqual(
+                    done.stderr.decode(),
+                    f"verdant: {plants}:{min(faults) + 2}: Names holds the control character \\x1b, which the commands "
+                    "print as its glyph, never as itself (nothing is added)\n",
+                )
+                self.assertEqual(data_files(self.folder), {"bulbs2.dat": OLD_LINE})
+
     def test_a_header_alone_adds_nothing_and_touches_no_file(self):
         for format_name, rows in (("tsv", SORT_HEADER), ("csv", SORT_CSV_HEADER), ("json", "[]\n")):
             with self.subTest(format_name):
