@@ -173,12 +173,17 @@ std::vector<std::size_t> HitsByFinder(const std::string& bytes, std::size_t size
   return hits;
 }
 
-// The first hit from `from` on, or size, by the loop's hits.
-std::size_t FirstHitFrom(const std::vector<std::size_t>& hits, std::size_t from, std::size_t size) {
-  for (const std::size_t hit : hits) {
-    if (hit >= from) return hit;
+// For each `from` of 0 to size, the first of the loop's hits from it on, or
+// size: a finder asked from every byte must give these.
+std::vector<std::size_t> FirstHitsFrom(const std::vector<std::size_t>& hits, std::size_t size) {
+  std::vector<std::size_t> first(size + 1);
+  std::size_t nearest = size;
+  auto hit = hits.rbegin();
+  for (std::size_t from = size + 1; from-- > 0;) {
+    for (; hit != hits.rend() && *hit >= from; ++hit) nearest = *hit;
+    first[from] = nearest;
   }
-  return size;
+  return first;
 }
 
 TEST(ByteFinder, FindsWhatALoopFindsInRangesOfEverySize) {
@@ -199,8 +204,9 @@ TEST(ByteFinder, FindsWhatALoopFindsInRangesOfEverySize) {
           // A finder asked from every byte back to front, and a new one at each.
           const char* const begin = bytes.data();
           ByteFinder backwards(begin, begin + size, EitherByte{a, b});
+          const std::vector<std::size_t> first_hits = FirstHitsFrom(expected, size);
           for (std::size_t from = size + 1; from-- > 0;) {
-            const std::size_t first = FirstHitFrom(expected, from, size);
+            const std::size_t first = first_hits[from];
             ASSERT_EQ(backwards.Find(begin + from) - begin, first)
                 << background.name << ", " << size << " bytes, from " << from << " in "
                 << Hex(bytes);

@@ -35,6 +35,9 @@ inline std::string SortLines(int count, std::string_view end = kCrLf) {
   return lines;
 }
 
+// Three whole sort lines: the usual file that reads to its end.
+inline const std::string kThreeLines = SortLines(3);
+
 inline std::string CulturalLines(int count, std::string_view end = kCrLf) {
   std::string lines;
   for (int n = 1; n <= count; ++n) lines += CulturalLine(n, end);

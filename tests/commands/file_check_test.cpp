@@ -29,6 +29,7 @@ namespace {
 using testing::Check;
 using testing::Checked;
 using testing::CulturalLines;
+using testing::kThreeLines;
 using testing::SortLine;
 using testing::SortLines;
 using testing::TempFolder;
@@ -37,7 +38,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 constexpr std::uint64_t kLine = 36;  // a sort line of SortLines
-const std::string kThreeLines = SortLines(3);
 
 // ---------------------------------------------------------------------------
 // The survey: what the read loop makes of a file

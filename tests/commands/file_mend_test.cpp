@@ -30,13 +30,12 @@ namespace {
 using testing::Check;
 using testing::Checked;
 using testing::CulturalLines;
+using testing::kThreeLines;
 using testing::SortLine;
 using testing::SortLines;
 using testing::TempFolder;
 using testing::WithoutLineEnd;
 namespace fs = std::filesystem;
-
-const std::string kThreeLines = SortLines(3);
 
 // ---------------------------------------------------------------------------
 // The plan: where a tail's data ends and what goes there
@@ -61,35 +60,35 @@ TEST_P(PlanTest, EndsTheDataAfterTheLastRecordAndNowhereElse) {
   }
 }
 
-using Kind = TailMend::Kind;
+using MendKind = TailMend::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Tails, PlanTest,
     ::testing::Values(
-        PlanCase{"AfterALineEnd", "\r\n \t\n", FieldEnd::kLineEnd, false, Kind::kMend, ""},
-        PlanCase{"AfterAComma", "\r\n", FieldEnd::kSeparator, false, Kind::kMend, ""},
-        PlanCase{"AfterAnLfAlone", "\n", FieldEnd::kLineFeed, false, Kind::kMend, "\r\n"},
-        PlanCase{"AfterAStrayByte", "\t\r\n", FieldEnd::kNextField, false, Kind::kMend, "\r\n"},
-        PlanCase{"AtTheFilesStart", "\n\n", FieldEnd::kLineEnd, true, Kind::kMend, ""},
+        PlanCase{"AfterALineEnd", "\r\n \t\n", FieldEnd::kLineEnd, false, MendKind::kMend, ""},
+        PlanCase{"AfterAComma", "\r\n", FieldEnd::kSeparator, false, MendKind::kMend, ""},
+        PlanCase{"AfterAnLfAlone", "\n", FieldEnd::kLineFeed, false, MendKind::kMend, "\r\n"},
+        PlanCase{"AfterAStrayByte", "\t\r\n", FieldEnd::kNextField, false, MendKind::kMend, "\r\n"},
+        PlanCase{"AtTheFilesStart", "\n\n", FieldEnd::kLineEnd, true, MendKind::kMend, ""},
         PlanCase{"HiddenBytesKept",
                  "\r\n\x1a"
                  "hid",
-                 FieldEnd::kLineEnd, false, Kind::kMend,
+                 FieldEnd::kLineEnd, false, MendKind::kMend,
                  "\x1a"
                  "hid"},
         PlanCase{"HiddenBytesKeptAfterAnAddedLineEnd",
                  "\n\x1a"
                  "hid",
-                 FieldEnd::kLineFeed, false, Kind::kMend,
+                 FieldEnd::kLineFeed, false, MendKind::kMend,
                  "\r\n\x1a"
                  "hid"},
         PlanCase{"RecordsAddedSinceTheScan", "\n" + SortLine(4) + "\n", FieldEnd::kLineFeed, false,
-                 Kind::kMend, "\n" + SortLine(4)},
+                 MendKind::kMend, "\n" + SortLine(4)},
         PlanCase{"ARecordAddedSinceTheScanEndsTheFault", "\n" + SortLine(4), FieldEnd::kLineFeed,
-                 false, Kind::kReadsToTheEnd, ""},
+                 false, MendKind::kReadsToTheEnd, ""},
         PlanCase{"DataInTheLastRecord", "\"Sun\",2,\"a\"\r\n", FieldEnd::kLineEnd, false,
-                 Kind::kNoSoundMend, ""},
+                 MendKind::kNoSoundMend, ""},
         PlanCase{"AHeightOutOfRange", "\"Sun\",40000,\"a\",\"b\",\"c\"\r\n", FieldEnd::kLineEnd,
-                 false, Kind::kNoSoundMend, ""}),
+                 false, MendKind::kNoSoundMend, ""}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------

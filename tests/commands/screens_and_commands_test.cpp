@@ -193,7 +193,7 @@ Screenful RunScreen(const TempFolder& folder, const Query& query) {
 
 // The command's rows: the name column and Height of each, and the message
 // of its failure line.
-struct Printed {
+struct CommandOutput {
   std::vector<Shown> records;
   std::string failure_line;
 };
@@ -219,7 +219,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
-Printed RunCommand(const TempFolder& folder, const Query& query) {
+CommandOutput RunCommand(const TempFolder& folder, const Query& query) {
   const auto parsed = ParseScriptCommand(query.command, {}, TerminalCharset::Utf8);
   EXPECT_TRUE(std::holds_alternative<ScriptCommand>(parsed));
   std::ostringstream out;
@@ -228,7 +228,7 @@ Printed RunCommand(const TempFolder& folder, const Query& query) {
     return FatalLine(failure, folder.Path());
   };
   RunScriptCommand(std::get<ScriptCommand>(parsed), folder.Path(), {out, err, open_failure_line});
-  Printed printed;
+  CommandOutput printed;
   printed.failure_line = err.str();
   std::istringstream lines(out.str());
   std::string line;
@@ -301,7 +301,7 @@ TEST_P(ScreensAndCommands, ShowTheSameRecordsInTheSameOrderUpToTheSameFault) {
   folder.Write("bulbs.dat", files.cultural_file);
 
   const Screenful screen = RunScreen(folder, query);
-  const Printed printed = RunCommand(folder, query);
+  const CommandOutput printed = RunCommand(folder, query);
 
   ASSERT_EQ(screen.records.size(), printed.records.size()) << "records shown and printed";
   for (std::size_t i = 0; i < printed.records.size(); ++i) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kCaption =
     "Common Name         Botanical Name      Refer To            Class";
-constexpr std::string_view kEndPause = "*Press Enter to Continue*";
+constexpr std::string_view kListEndPause = "*Press Enter to Continue*";
 
 CulturalRecord Plant(std::string_view common_name, std::string_view plant_class,
                      std::string_view botanical_name = "Botanica", std::string_view refer_to = "") {
@@ -71,7 +71,7 @@ TEST_F(FlowerListingTest, RowsUnderTheCaptionColouredByExactClass) {
   for (int i = 0; i < 5; ++i)
     EXPECT_TRUE(CellsShow(screen, 3 + i, 1, kRows[i].text, {kRows[i].foreground, kBlue}));
   EXPECT_TRUE(BlankCells(screen, 24, 1, 19, {kYellow, kBlue}));
-  EXPECT_TRUE(CellsShow(screen, 24, 20, kEndPause, {kBrightWhite, kBlue}));
+  EXPECT_TRUE(CellsShow(screen, 24, 20, kListEndPause, {kBrightWhite, kBlue}));
   EXPECT_EQ(screen.WindowTop(), 3);
 }
 

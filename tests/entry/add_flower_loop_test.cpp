@@ -1,3 +1,5 @@
+#include "entry/add_flower_loop.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "base/fatal.hpp"
-#include "entry/add_flower_loop.hpp"
 #include "form_test.hpp"
 #include "support/record_copies.hpp"
 

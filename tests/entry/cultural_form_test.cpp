@@ -1,16 +1,17 @@
+#include "entry/cultural_form.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "entry/cultural_form.hpp"
 #include "form_test.hpp"
 
 namespace verdant::testing {
 namespace {
 
 constexpr std::string_view kTopLine = "PRESS (CAPSLOCK) KEY TO ENTER DATA IN CAPITALS";
-constexpr int kFieldCount = 15;
+constexpr int kCulturalFieldCount = 15;
 
 class CulturalFormTest : public FormTest {
  protected:
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(AllFields, CulturalFormGrowth,
 
 TEST_F(CulturalFormTest, FifteenEntersOverwriteEveryFieldWithEmptyText) {
   record = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"};
-  terminal.Type(Enters(kFieldCount));
+  terminal.Type(Enters(kCulturalFieldCount));
   CulturalForm(console, record);
   EXPECT_EQ(record, CulturalRecord{});
   EXPECT_EQ(terminal.KeysLeft(), 0u);
@@ -114,7 +115,7 @@ class CulturalFormAnswers : public CulturalFormTest,
 TEST_P(CulturalFormAnswers, StoresWhatTheFieldsReaderDelivers) {
   const FieldAnswer& answer = GetParam();
   terminal.Type(Enters(answer.position) + answer.typed + "\r" +
-                Enters(kFieldCount - 1 - answer.position));
+                Enters(kCulturalFieldCount - 1 - answer.position));
   CulturalForm(console, record);
   CulturalRecord expected;
   expected.*answer.field = answer.stored;
@@ -166,7 +167,7 @@ TEST_F(CulturalFormTest, TopLineAndFirstLabelAreDrawnInTheirOwnColoursOnTheCalle
 // PromptInput items, which drop the blanks; the notes are lines kept as typed.
 TEST_F(CulturalFormTest, OnlyTheFourNameFieldsDropTheBlanksAroundAnAnswer) {
   const std::string padded = "  x  ";
-  for (int field = 0; field < kFieldCount; ++field) terminal.Type(padded + "\r");
+  for (int field = 0; field < kCulturalFieldCount; ++field) terminal.Type(padded + "\r");
   CulturalForm(console, record);
   const CulturalRecord expected{"x",    "x",    "x",    "x",    padded, padded, padded, padded,
                                 padded, padded, padded, padded, padded, padded, padded};

@@ -1,15 +1,16 @@
+#include "entry/sort_form.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "entry/sort_form.hpp"
 #include "form_test.hpp"
 
 namespace verdant::testing {
 namespace {
 
-constexpr int kFieldCount = 5;
+constexpr int kSortFieldCount = 5;
 constexpr int kHeightPosition = 1;
 constexpr int kClassPosition = 4;
 
@@ -20,7 +21,7 @@ class SortFormTest : public FormTest {
   void RunUntilKeysRunOut() { EXPECT_THROW(SortForm(console, record), ScriptExhausted); }
   // The answer for one field, Enter for the others.
   void TypeOneAnswer(int position, std::string_view typed) {
-    terminal.Type(Enters(position)).Type(typed).Type(Enters(kFieldCount - position));
+    terminal.Type(Enters(position)).Type(typed).Type(Enters(kSortFieldCount - position));
   }
 
   SortRecord record;
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(AllFields, SortFormGrowth,
 
 TEST_F(SortFormTest, FiveEntersOverwriteEveryFieldWithEmptyTextAndHeightZero) {
   record = {"a", 7, "b", "c", "d"};
-  terminal.Type(Enters(kFieldCount));
+  terminal.Type(Enters(kSortFieldCount));
   SortForm(console, record);
   EXPECT_EQ(record, SortRecord{});
 }

@@ -64,16 +64,16 @@ struct AppendCase {
 
 void PrintTo(const AppendCase& value, std::ostream* out) { *out << value.name; }
 
-const std::string kLine = "\"old\",1,\"x\",\"y\",\"z\"\r\n";
+const std::string kOldLine = "\"old\",1,\"x\",\"y\",\"z\"\r\n";
 const std::string k127Bytes(127, 'q');
 
 const AppendCase kAppendCases[] = {
     {"EmptyFile", "", kPlantLine},
-    {"NoEndMark", kLine, kLine + kPlantLine},
-    {"EndMarkAtTheEndIsOverwritten", kLine + "\x1a", kLine + kPlantLine},
+    {"NoEndMark", kOldLine, kOldLine + kPlantLine},
+    {"EndMarkAtTheEndIsOverwritten", kOldLine + "\x1a", kOldLine + kPlantLine},
     {"EndMarkAloneIsOverwritten", "\x1a", kPlantLine},
-    {"FirstEndMarkInTheLast128Bytes", kLine + "\x1ahidden\x1a", kLine + kPlantLine},
-    {"ShortFileIsSearchedFromItsFirstByte", "\x1a" + kLine + kLine, kPlantLine},
+    {"FirstEndMarkInTheLast128Bytes", kOldLine + "\x1ahidden\x1a", kOldLine + kPlantLine},
+    {"ShortFileIsSearchedFromItsFirstByte", "\x1a" + kOldLine + kOldLine, kPlantLine},
     {"EndMarkExactly128BytesFromTheEnd", "\x1a" + k127Bytes, kPlantLine},
     {"EndMarkFurtherBackIsKept", "\x1a" + k127Bytes + "q", "\x1a" + k127Bytes + "q" + kPlantLine},
 };
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AppendPosition, ::testing::ValuesIn(kAppendCases
 // The system refuses to write through a descriptor opened for reading only.
 TEST(RefusedWrite, EndsWithTheAccessErrorAndLeavesTheFile) {
   testing::TempFolder folder;
-  folder.Write(kSortFileName, kLine);
+  folder.Write(kSortFileName, kOldLine);
   const int fd = ::open((folder.Path() / kSortFileName).c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   const LineField fields[] = {"Sun", std::int16_t{18}};
@@ -106,7 +106,7 @@ TEST(RefusedWrite, EndsWithTheAccessErrorAndLeavesTheFile) {
             }),
             kAccessErrorMessage);
   ::close(fd);
-  EXPECT_EQ(folder.Read(kSortFileName), kLine);
+  EXPECT_EQ(folder.Read(kSortFileName), kOldLine);
 }
 
 class Appending : public ::testing::Test {
@@ -132,7 +132,7 @@ TEST_F(Appending, LinesFollowEachOtherAndAreInTheFileBeforeClosing) {
 
 // Whatever lay behind a far-back end mark stays hidden, new lines included.
 TEST_F(Appending, AfterAFarBackEndMarkNothingNewIsRead) {
-  folder_.Write(kSortFileName, kLine + "\x1a" + k127Bytes + "q");
+  folder_.Write(kSortFileName, kOldLine + "\x1a" + k127Bytes + "q");
   files_.OpenForAppending(kSortFileName);
   files_.AppendSortRecord(kPlant);
   const std::vector<SortRecord> records = testing::ReadAllRecords<SortRecord>(files_);
