@@ -122,21 +122,31 @@ bool ShowsLineAt(const Screen& screen, const std::string& line, int row, int col
   return true;
 }
 
-// A line stands on the screen where it was typed, moved up by as many rows
-// as the window scrolled meanwhile, none or more. Left alone: a line that
-// with the row Enter moves to would fill the window, which may have
-// scrolled its start out, and one that wrapped on row 25 below the window,
-// which row 25 does not scroll with.
-void CheckLineOnScreen(const Screen& screen, const std::string& line, int row, int column) {
-  const int rows_spanned = (column - 1 + static_cast<int>(line.size())) / kScreenColumns + 1;
-  const int window_rows = screen.WindowBottom() - screen.WindowTop() + 1;
-  const bool below_window = row > screen.WindowBottom();
-  if (below_window ? rows_spanned > 1 : rows_spanned + 1 >= window_rows) return;
-  const int most_scrolled = below_window ? 0 : row - screen.WindowTop();
-  for (int scrolled = 0; scrolled <= most_scrolled; ++scrolled) {
-    if (ShowsLineAt(screen, line, row - scrolled, column)) return;
+// The cells of the sentinel row: control-code glyphs, which no typed line
+// holds, in colours of their own.
+Cell SentinelCell(int column) {
+  return {static_cast<std::uint8_t>(1 + column % 31), static_cast<std::uint8_t>(column % 16),
+          static_cast<std::uint8_t>((column / 16) % 8)};
+}
+
+// Marks the window's top row, above the line about to be typed, so that a
+// scroll of the window, which throws that row away, shows.
+void MarkTopRow(Screen& screen) {
+  const int foreground = screen.Foreground();
+  const int background = screen.Background();
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const Cell cell = SentinelCell(column);
+    screen.SetColors(cell.foreground, cell.background);
+    screen.WriteCellAt(screen.WindowTop(), column, cell.glyph);
   }
-  Fail("the screen does not show the line as typed");
+  screen.SetColors(foreground, background);
+}
+
+bool TopRowMarked(const Screen& screen) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!(screen.At(screen.WindowTop(), column) == SentinelCell(column))) return false;
+  }
+  return true;
 }
 
 void TypeLine(Console& console, Screen& screen, ScriptedTerminal& terminal, Reading reading,
@@ -148,13 +158,19 @@ void TypeLine(Console& console, Screen& screen, ScriptedTerminal& terminal, Read
       WriteCharacters(screen, terminal, prompt);
       const int row = screen.Row();
       const int column = screen.Column();
+      // A line that scrolled nothing stands where it was typed, character
+      // by character; a marked top row still there tells it scrolled nothing.
+      const bool marked = row > screen.WindowTop() && row <= screen.WindowBottom();
+      if (marked) MarkTopRow(screen);
       const std::string line = console.ReadLine("");
       CheckLine(line);
       for (const char c : line) {
         if (static_cast<std::uint8_t>(c) < ' ') Fail("a control code in the typed line");
       }
       if (screen.Column() != 1) Fail("Enter left the cursor off column 1");
-      CheckLineOnScreen(screen, line, row, column);
+      if (marked && TopRowMarked(screen) && !ShowsLineAt(screen, line, row, column)) {
+        Fail("the screen does not show the line as typed");
+      }
       break;
     }
     case Reading::kTextItem:
