@@ -13,32 +13,14 @@
 
 #include "commands/record_output.hpp"
 #include "format/records.hpp"
+#include "support/printed_records.hpp"
 
 namespace verdant {
 namespace {
 
 constexpr OutputFormat kFormats[] = {OutputFormat::kTsv, OutputFormat::kCsv, OutputFormat::kJson};
 
-template <typename Record>
-std::string Printed(const std::vector<Record>& records, OutputFormat format) {
-  std::ostringstream out;
-  RecordPrinter printer(out, format, kFieldNames<Record>);
-  for (const Record& record : records) {
-    std::vector<PrintedField> fields;
-    ForEachField(record, [&](const auto& field, const auto& value) {
-      PrintedField printed{field.name, {}, {}};
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::int16_t>) {
-        printed.number = value;
-      } else {
-        printed.text = value;
-      }
-      fields.push_back(printed);
-    });
-    printer.Row(fields);
-  }
-  printer.Finish();
-  return out.str();
-}
+using testing::PrintedRecords;
 
 // Reads every record, the bytes handed over block bytes at a time.
 template <typename Record>
@@ -91,10 +73,11 @@ TEST(RecordInput, ReadsBackWhatTheCommandsPrintInEveryFormat) {
   }
   for (const OutputFormat format : kFormats) {
     for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << "format " << static_cast<int>(format) << ", block " << block);
-      EXPECT_EQ(ReadBack<SortRecord>(Printed(sorts, format), format, block), sorts);
-      EXPECT_EQ(ReadBack<CulturalRecord>(Printed(culturals, format), format, block), culturals);
+      EXPECT_EQ(ReadBack<SortRecord>(PrintedRecords(sorts, format), format, block), sorts);
+      EXPECT_EQ(ReadBack<CulturalRecord>(PrintedRecords(culturals, format), format, block),
+                culturals);
     }
   }
 }

@@ -25,6 +25,7 @@
 #include "format/line_reader.hpp"
 #include "format/record_shape.hpp"
 #include "format/records.hpp"
+#include "support/printed_records.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace verdant {
@@ -61,26 +62,7 @@ Record AsStored(Record record) {
   return record;
 }
 
-template <typename Record>
-std::string Printed(const std::vector<Record>& records, OutputFormat format) {
-  std::ostringstream out;
-  RecordPrinter printer(out, format, kFieldNames<Record>);
-  for (const Record& record : records) {
-    std::vector<PrintedField> fields;
-    ForEachField(record, [&](const auto& field, const auto& value) {
-      PrintedField printed{field.name, {}, {}};
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::int16_t>) {
-        printed.number = value;
-      } else {
-        printed.text = value;
-      }
-      fields.push_back(printed);
-    });
-    printer.Row(fields);
-  }
-  printer.Finish();
-  return out.str();
-}
+using testing::PrintedRecords;
 
 template <typename Record>
 void ReadsBackAsStored(const std::vector<Record>& records, const std::string& lines) {
@@ -113,7 +95,7 @@ void Check(std::string_view bytes, OutputFormat format, AddRequest::Kind kind) {
   if (accepted) {
     ReadsBackAsStored(records, lines);
     std::vector<Record> again;
-    if (!ReadAll(Printed(records, format), format, again) || again != records) {
+    if (!ReadAll(PrintedRecords(records, format), format, again) || again != records) {
       Broken("the records, printed, do not read again as themselves");
     }
   }
