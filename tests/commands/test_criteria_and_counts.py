@@ -4,14 +4,11 @@ exit statuses."""
 
 import itertools
 import json
-import os
-import shutil
-import subprocess
-import tempfile
 import unittest
 from pathlib import Path
 
-BINARY = Path(os.environ.get("VERDANT_BIN", "build/default/src/app/verdant"))
+from command_runs import BINARY, CommandTestCase
+
 SAMPLE = Path(__file__).resolve().parents[2] / "data"
 
 EXIT_DONE, EXIT_FATAL, EXIT_USAGE = 0, 1, 2
@@ -85,21 +82,9 @@ BIG_FILE_COMBINATIONS = (
 )
 
 
-class CriteriaAndCountsTest(unittest.TestCase):
-    def setUp(self) -> None:
-        self.folder = Path(tempfile.mkdtemp(prefix="verdant-criteria-"))
-
-    def tearDown(self) -> None:
-        shutil.rmtree(self.folder)
-
-    def run_verdant(self, *arguments: str, folder: Path | None = None) -> subprocess.CompletedProcess:
-        return subprocess.run(
-            [str(BINARY), "-C", str(folder or self.folder), *arguments],
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=60,
-            env={**os.environ, "LC_ALL": "C.UTF-8"},
-        )
+class CriteriaAndCountsTest(CommandTestCase):
+    FOLDER_PREFIX = "verdant-criteria-"
+    RUN_TIMEOUT = 60
 
     def rows(self, *arguments: str, folder: Path | None = None) -> list[bytes]:
         done = self.run_verdant("search", *arguments, folder=folder)

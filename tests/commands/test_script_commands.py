@@ -4,16 +4,15 @@ output and standard error, and the exit statuses, with no terminal at all."""
 import fcntl
 import json
 import os
-import shutil
 import signal
 import subprocess
-import tempfile
 import termios
 import time
 import unittest
 from pathlib import Path
 
-BINARY = Path(os.environ.get("VERDANT_BIN", "build/default/src/app/verdant"))
+from command_runs import BINARY, CommandTestCase
+
 SAMPLE = Path(__file__).resolve().parents[2] / "data"
 
 SORT_HEADER = "LightColorSeason\tHeight\tNames\tUses\tClass\n"
@@ -41,21 +40,8 @@ def sort_line(light: bytes, height: bytes, names: bytes) -> bytes:
     return b'"%s",%s,"%s","Bed","BULB"\r\n' % (light, height, names)
 
 
-class ScriptCommandsTest(unittest.TestCase):
-    def setUp(self) -> None:
-        self.folder = Path(tempfile.mkdtemp(prefix="verdant-commands-"))
-
-    def tearDown(self) -> None:
-        shutil.rmtree(self.folder)
-
-    def run_verdant(self, *arguments: str, folder: Path | None = None) -> subprocess.CompletedProcess:
-        return subprocess.run(
-            [str(BINARY), "-C", str(folder or self.folder), *arguments],
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=30,
-            env={**os.environ, "LC_ALL": "C.UTF-8"},
-        )
+class ScriptCommandsTest(CommandTestCase):
+    FOLDER_PREFIX = "verdant-commands-"
 
     def test_each_command_answers_the_sample_on_standard_output(self):
         for arguments, first_line, rows in (
