@@ -1097,6 +1097,7 @@ class WidestSkim {
       const Bits before = line_feeds & BitsBelow(std::countr_zero(reported));
       const char* const start =
           before == 0 ? progress.record_start : block + (kBlockBits - std::countl_zero(before));
+      if (arguments_.layout.filters_integer && !IntegerPasses(start)) continue;
       reports.starts[reports.count] = start;
       reports.numbers[reports.count] =
           progress.records + static_cast<std::uint32_t>(std::popcount(before));
@@ -1128,6 +1129,24 @@ class WidestSkim {
     return found;
   }
 
+  // Whether the integer of a record proved whole and in its usual form lies
+  // in the filter's range. The fields before it are texts, which hold no
+  // quote: each ends at the quote after its opening one, and a comma follows.
+  // The integer has at most four digits, or the block would not be proved.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool IntegerPasses(const char* record_start) const {
+    const char* field = record_start;
+    for (int texts = 0; texts < integer_field_; ++texts) {
+      const char* const inside = field + 1;
+      const auto closing = static_cast<const char*>(
+          std::memchr(inside, kQuote, static_cast<std::size_t>(arguments_.end - inside)));
+      field = closing + 2;
+    }
+    const bool negative = *field == kMinus;
+    const auto magnitude = static_cast<int>(LeadingDigitsOf8(field + (negative ? 1 : 0)).value);
+    const int value = negative ? -magnitude : magnitude;
+    return static_cast<std::uint32_t>(value - arguments_.layout.lowest) <= arguments_.layout.span;
+  }
+
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool KeyStandsAt(const char* key_start) const {
     const std::string_view key = arguments_.key;
     for (std::size_t at = 1; at < key.size(); ++at) {
@@ -1139,6 +1158,8 @@ class WidestSkim {
   const SkimArguments arguments_;
   const FieldOrder& order_;
   const WidestKey key_;
+  // The integer's field, the record's only one when the filter takes it.
+  const int integer_field_ = std::countr_zero(arguments_.layout.integer_fields);
 };
 
 template <KeyUse kKey>
@@ -1165,9 +1186,7 @@ bool ProcessorIsWidest() {
 template <KeyUse kKey>
 SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldKind> kinds) {
 #if defined(VERDANT_SKIM_WIDE)
-  // An integer range asks for every record's value: the two passes read them.
-  if (!arguments.layout.filters_integer && kinds.size() <= kMostWidestFields &&
-      ProcessorIsWidest()) {
+  if (kinds.size() <= kMostWidestFields && ProcessorIsWidest()) {
     return SkimWidest<kKey>(arguments, FieldOrderOf(kinds));
   }
   if (ProcessorIsWide()) return SkimWide<kKey>(arguments);
