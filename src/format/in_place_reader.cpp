@@ -14,10 +14,8 @@ using line_format::kLineFeed;
 using line_format::kQuote;
 
 constexpr char kMinus = '-';
-// Enough for the usual Height; a longer number takes the general rules.
-constexpr int kMostDigits = 5;
 // The most bytes a plain integer field takes: a minus, the digits, a comma.
-constexpr std::ptrdiff_t kLongestPlainInteger = 1 + kMostDigits + 1;
+constexpr std::ptrdiff_t kLongestPlainInteger = 1 + kMostPlainIntegerDigits + 1;
 
 }  // namespace
 
@@ -28,7 +26,7 @@ std::optional<PlainInteger> ReadPlainInteger(const char* next, const char* end) 
   const bool negative = *next == kMinus;
   const char* const digits = next + (negative ? 1 : 0);
   const DigitRun run = LeadingDigitsOf8(digits);
-  if (run.count == 0 || run.count > kMostDigits) return std::nullopt;
+  if (run.count == 0 || run.count > kMostPlainIntegerDigits) return std::nullopt;
   const char* const after = digits + run.count;
   if (after >= end || *after != kFieldSeparator) return std::nullopt;
   const auto magnitude = static_cast<std::int32_t>(run.value);

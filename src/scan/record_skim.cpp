@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/byte_kernels.hpp"
+#include "format/in_place_reader.hpp"
 #include "format/line_format.hpp"
 
 // VERDANT_PORTABLE_KERNELS builds the word-at-a-time steps on a processor
@@ -53,8 +54,6 @@ static_assert(kBlockBits == 64, "a block's bits are one 64-bit word");
 constexpr Bits kAllBits = ~Bits{0};
 
 constexpr char kMinus = '-';
-// As ReadPlainInteger: a longer number is not in the usual form.
-constexpr int kMostDigits = 5;
 // A record's integer fields are noted as bits of one word.
 constexpr std::size_t kMostFields = 64;
 
@@ -503,6 +502,10 @@ struct RecordLayout {
   // a test without a branch.
   int lowest;
   std::uint32_t span;
+
+  VERDANT_SKIM_STEP bool RangeHolds(int value) const {
+    return static_cast<std::uint32_t>(value - lowest) <= span;
+  }
 };
 
 // The range's values that an integer in its usual form takes; none when it
@@ -612,7 +615,8 @@ class Skim {
     const bool negative = *field_start == kMinus;
     const char* const digits = field_start + (negative ? 1 : 0);
     const DigitRun run = LeadingDigitsOf8(digits);
-    if (run.count == 0 || run.count > kMostDigits || digits[run.count] != kFieldSeparator) {
+    if (run.count == 0 || run.count > kMostPlainIntegerDigits ||
+        digits[run.count] != kFieldSeparator) {
       return false;
     }
     const auto magnitude = static_cast<int>(run.value);
@@ -620,7 +624,7 @@ class Skim {
     if (value < INT16_MIN || value > INT16_MAX) return false;
     record_.integer_fields |= Bits{1} << field;
     if (layout_.filters_integer) {
-      record_.integer_passes = static_cast<std::uint32_t>(value - layout_.lowest) <= layout_.span;
+      record_.integer_passes = layout_.RangeHolds(value);
     }
     return true;
   }
@@ -719,8 +723,9 @@ bool ProcessorIsWide() {
 // is to be looked at. A block it cannot prove so is left to the two passes
 // above, from the start of the record open there to the first record after
 // the block, where it goes on unless they stopped; so are the bytes near
-// the end and the cut. An integer range is left to the two passes whole: it
-// asks for every record's value.
+// the end and the cut. With an integer range, each record of a proved block
+// that may pass otherwise has its integer read where its texts before it
+// end.
 
 #if defined(VERDANT_SKIM_WIDE)
 
@@ -947,7 +952,7 @@ VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits WidestFaults(const WidestBlock
   // The fifth digit of an integer: its value is for the two passes to look at.
   const Bits digits = InGeneralRegister(bits.digits) & ~inside;
   Bits digit_fives = digits;
-  for (int before = 1; before < kMostDigits; ++before) {
+  for (int before = 1; before < kMostPlainIntegerDigits; ++before) {
     digit_fives &= ShiftedIn(digits, carries.digits_outside, before);
   }
   carries.digits_outside = digits;
@@ -1144,7 +1149,7 @@ class WidestSkim {
     const bool negative = *field == kMinus;
     const auto magnitude = static_cast<int>(LeadingDigitsOf8(field + (negative ? 1 : 0)).value);
     const int value = negative ? -magnitude : magnitude;
-    return static_cast<std::uint32_t>(value - arguments_.layout.lowest) <= arguments_.layout.span;
+    return arguments_.layout.RangeHolds(value);
   }
 
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool KeyStandsAt(const char* key_start) const {
