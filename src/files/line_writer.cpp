@@ -25,6 +25,12 @@ using line_format::kQuote;
 // How far back from the end a byte 26 still marks the append position.
 constexpr off_t kEndMarkSearchLength = 128;
 
+// The most bytes given to one write. Larger writes fill the page cache with
+// huge pages, which a machine short of them (a virtual machine that handed
+// its free memory back to the host) takes many times longer to find than
+// small ones: 500 MB took 1.0 s in 32 MiB writes there, 0.09 s in 1 MiB ones.
+constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 20;
+
 // Runs of printable ASCII, most of any text, are appended whole.
 void AppendText(std::string& line, std::string_view text) {
   line.push_back(kQuote);
@@ -79,7 +85,8 @@ void TruncateOrReport(int fd, off_t length) {
 void WriteWholeLine(int fd, std::string_view line, off_t position, off_t cut_back_to) {
   std::size_t done = 0;
   while (done < line.size()) {
-    const ssize_t count = ::pwrite(fd, line.data() + done, line.size() - done, position + done);
+    const ssize_t count = ::pwrite(fd, line.data() + done,
+                                   std::min(line.size() - done, kMostBytesAWrite), position + done);
     if (count > 0) {
       done += count;
       continue;
