@@ -1046,21 +1046,60 @@ class WidestSkim {
                                                                         WidestProgress& progress,
                                                                         Reports& reports) const {
     WidestProgress taken = progress;
-    bool fault = false;
-    for (; reach - block >= kBlockBits && reports.HasRoomForABlock(); block += kBlockBits) {
+    while (reports.HasRoomForABlock()) {
+      const QuietBlocks quiet = ProveQuietBlocks(block, reach, tables, taken);
+      block = quiet.end;
+      if (quiet.fault || reach - block < kBlockBits) {
+        progress = taken;
+        return {block, quiet.fault};
+      }
+      TakeRecords(block, quiet.key_starts, quiet.line_feeds, taken, reports);
+      block += kBlockBits;
+    }
+    progress = taken;
+    return {block, false};
+  }
+
+  // Where a run of quiet blocks ends: at reach, at a block that is not
+  // proved, or at one with records that may pass the filter, its bits given.
+  struct QuietBlocks {
+    const char* end;
+    bool fault;
+    Bits key_starts;
+    Bits line_feeds;
+  };
+
+  // Takes the blocks from block on that are proved and end no record that
+  // may pass the filter, only counting their records. The loop calls
+  // nothing, so that what it carries and the tables stay in registers.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP QuietBlocks
+  ProveQuietBlocks(const char* block, const char* reach, const WidestTables& tables,
+                   WidestProgress& taken) const {
+    for (; reach - block >= kBlockBits; block += kBlockBits) {
       __builtin_prefetch(block + kPrefetchAhead);
       const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
       WidestCarries after = taken.carries;
       Bits line_feeds;
-      if (WidestFaults(bits, order_, after, line_feeds) != 0) {
-        fault = true;
-        break;
-      }
+      if (WidestFaults(bits, order_, after, line_feeds) != 0) return {block, true, 0, 0};
       taken.carries = after;
-      TakeRecords(block, bits.key_starts, line_feeds, taken, reports);
+      if (MayReport(bits.key_starts, line_feeds, taken)) {
+        return {block, false, bits.key_starts, line_feeds};
+      }
+      CountRecords(block, line_feeds, taken);
     }
-    progress = taken;
-    return {block, fault};
+    return {block, false, 0, 0};
+  }
+
+  // Whether a block may end a record that passes the filter: with a key,
+  // one in which the key starts or the record open holds it; with none,
+  // any that ends a record.
+  VERDANT_SKIM_STEP static bool MayReport(Bits key_starts, Bits line_feeds,
+                                          const WidestProgress& progress) {
+    if constexpr (kKey == KeyUse::kNone) {
+      return line_feeds != 0;
+    } else {
+      return key_starts != 0 || progress.open_holds_key;
+    }
   }
 
   // Whether the byte at record_start begins the first field of a record, a
@@ -1108,6 +1147,11 @@ class WidestSkim {
           progress.records + static_cast<std::uint32_t>(std::popcount(before));
       ++reports.count;
     }
+    CountRecords(block, line_feeds, progress);
+  }
+
+  VERDANT_SKIM_STEP static void CountRecords(const char* block, Bits line_feeds,
+                                             WidestProgress& progress) {
     if (line_feeds == 0) return;
     progress.records += static_cast<std::uint32_t>(std::popcount(line_feeds));
     progress.record_start = block + (kBlockBits - std::countl_zero(line_feeds));
