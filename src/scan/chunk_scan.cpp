@@ -44,6 +44,13 @@ unsigned WorkersFor(const ChunkScanTuning& tuning, std::uint64_t bytes) {
   return static_cast<unsigned>(std::min<std::uint64_t>(most, for_the_bytes));
 }
 
+std::size_t ReadSizeFor(const ChunkScanTuning& tuning, unsigned workers) {
+  const std::size_t size = std::max<std::size_t>(tuning.read_size, 1);
+  return workers <= tuning.most_workers_of_few_cores
+             ? size * std::max<std::size_t>(tuning.few_cores_read_scale, 1)
+             : size;
+}
+
 }  // namespace
 
 class ChunkScan::Pool {
@@ -129,7 +136,7 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
       begin_(begin),
       end_(std::max(begin, end)),
       chunk_size_(std::max<std::size_t>(tuning.chunk_size, 1)),
-      read_size_(std::max<std::size_t>(tuning.read_size, 1)),
+      read_size_(ReadSizeFor(tuning, WorkersFor(tuning, end_ - begin_))),
       record_room_(tuning.record_room),
       kept_most_(kept_most),
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
