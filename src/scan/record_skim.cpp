@@ -779,6 +779,10 @@ alignas(kBlockBits) constexpr ByteTables kByteTables = MakeByteTables();
 static_assert(kByteTables.classes[kLastTableByte] == 0 &&
               kByteTables.allowed_after[kLastTableByte] == 0);
 
+// The most digits of an integer in a block the widest entry proves: one
+// more faults it.
+constexpr int kMostWidestDigits = kMostPlainIntegerDigits - 1;
+
 // The bytes of a block as the widest entry takes them.
 struct WidestBlockBytes {
   Bits quotes;
@@ -789,6 +793,9 @@ struct WidestBlockBytes {
   Bits broken_pairs;  // bytes that, outside texts, break the usual form with the next
   Bits ends_of_data;  // NULs and bytes 26
   Bits key_starts;    // the key's first byte and its last where they stand
+  // With a Height range alone: bit i of entry n - 1 set when an integer of
+  // n digits whose first is byte i may lie in the range.
+  std::array<Bits, kMostWidestDigits> first_digits;
 };
 
 // The key's first and last bytes, and how far the last lies from the first.
@@ -814,15 +821,40 @@ VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, const Folde
                                 _mm512_set1_epi64(static_cast<long long>(sought.wanted)));
 }
 
+// For a Height range alone, the digits an integer in it may start with, by
+// its length: bit n - 1 of a digit's entry set when an integer of n digits
+// that starts with it may lie in the range (a leading zero included). A
+// test of the first digit alone, which passes on few integers of a narrow
+// range and never fails one in it.
+using FirstDigitsTable = std::array<ByteClass, kTableBytes>;
+
+FirstDigitsTable FirstDigitsOf(const RecordLayout& layout) {
+  FirstDigitsTable table{};
+  const int highest = layout.lowest + static_cast<int>(layout.span);
+  int place = 1;  // of the first digit
+  for (int length = 1; length <= kMostWidestDigits; ++length, place *= 10) {
+    for (int digit = 0; digit <= 9; ++digit) {
+      const int least = digit * place;
+      const int most = least + place - 1;
+      if (least <= highest && most >= layout.lowest) {
+        table[static_cast<unsigned char>('0' + digit)] |= static_cast<ByteClass>(1 << (length - 1));
+      }
+    }
+  }
+  return table;
+}
+
 // The tables as the lookups take them.
 struct WidestTables {
   __m512i classes;
   __m512i allowed_after;
+  __m512i first_digits;
 };
 
-VERDANT_SKIM_WIDEST_TARGET inline WidestTables LoadTables() {
+VERDANT_SKIM_WIDEST_TARGET inline WidestTables LoadTables(const FirstDigitsTable& first_digits) {
   return {_mm512_load_si512(kByteTables.classes.data()),
-          _mm512_load_si512(kByteTables.allowed_after.data())};
+          _mm512_load_si512(kByteTables.allowed_after.data()),
+          _mm512_loadu_si512(first_digits.data())};
 }
 
 // The classes of 64 bytes; those from 63 up are taken as 63, a question
@@ -840,7 +872,7 @@ VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfClasses(__m512i classes, ByteClass 
 
 // Reads the 64 bytes from block, the byte after them and, for a key of two
 // bytes or more, the key's size less one after them.
-template <KeyUse kKey>
+template <KeyUse kKey, bool kByRange>
 VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* block,
                                                                  const WidestTables& tables,
                                                                  const WidestKey& key) {
@@ -858,6 +890,13 @@ VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* blo
   bits.digits = BitsOfClasses(classes, kDigitClass);
   bits.broken_pairs = _mm512_testn_epi8_mask(allowed_after, next_classes);
   bits.ends_of_data = BitsOfClasses(classes, kEndOfDataClass);
+  if constexpr (kByRange) {
+    const __m512i first_digits = ClassesOf(bytes, tables.first_digits);
+    for (int length = 1; length <= kMostWidestDigits; ++length) {
+      bits.first_digits[length - 1] =
+          BitsOfClasses(first_digits, static_cast<ByteClass>(1 << (length - 1)));
+    }
+  }
   if constexpr (kKey != KeyUse::kNone) {
     bits.key_starts = BitsOfMatching(bytes, key.first);
     if constexpr (kKey != KeyUse::kFirstByte) {
@@ -939,13 +978,20 @@ VERDANT_SKIM_STEP Bits InGeneralRegister(Bits bits) {
   return bits;
 }
 
+// What a proved block holds outside texts: its line feeds, the separators
+// an integer follows and the digits.
+struct WidestMarks {
+  Bits line_feeds;
+  Bits integer_separators;
+  Bits digits;
+};
+
 // The bits of a block's bytes that break the usual form or stop its proof,
-// none when it is proved, every record in it included; its line feeds
-// outside texts.
+// none when it is proved, every record in it included; its marks.
 VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits WidestFaults(const WidestBlockBytes& bits,
                                                                const FieldOrder& order,
                                                                WidestCarries& carries,
-                                                               Bits& line_feeds) {
+                                                               WidestMarks& marks) {
   // Bits of opening quotes and of the texts after them.
   const Bits inside = InGeneralRegister(CarrylessParity(bits.quotes) ^ carries.inside);
   carries.inside = 0 - (inside >> (kBlockBits - 1));
@@ -957,7 +1003,8 @@ VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits WidestFaults(const WidestBlock
   }
   carries.digits_outside = digits;
   const Bits separators = InGeneralRegister(bits.separators) & ~inside;
-  line_feeds = InGeneralRegister(bits.line_feeds) & ~inside;
+  const Bits line_feeds = InGeneralRegister(bits.line_feeds) & ~inside;
+  marks = {line_feeds, bits.integer_after & ~inside, digits};
   const int separator_count = std::popcount(separators);
   const int phase = carries.separator_phase;
   const Bits order_faults =
@@ -975,6 +1022,9 @@ struct WidestProgress {
   const char* record_start;  // of the record open
   std::uint32_t records;
   bool open_holds_key = false;  // the record open holds the key, as far as it goes
+  // With a Height range alone: an integer starts at the next block's first
+  // byte (bit 0), its separator the block's last.
+  Bits integer_start_next = 0;
 };
 
 // How far ahead of the block looked at its bytes are asked for: the
@@ -982,16 +1032,26 @@ struct WidestProgress {
 // early enough by itself.
 constexpr std::ptrdiff_t kPrefetchAhead = 1024;
 
-template <KeyUse kKey>
+// With no key and a Height range (kByRange), the integers are looked for
+// as a key is: those that may lie in the range by their first digit and
+// length, each then read, and the records that hold one in the range.
+template <KeyUse kKey, bool kByRange>
 class WidestSkim {
+  static_assert(!kByRange || kKey == KeyUse::kNone);
+  // Whether the blocks are looked at for places where a record may pass,
+  // the key's or the integers', rather than for every record.
+  static constexpr bool kLooksForStarts = kKey != KeyUse::kNone || kByRange;
+
  public:
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP WidestSkim(const SkimArguments& arguments,
                                                           const FieldOrder& order)
-      : arguments_(arguments), order_(order), key_(WidestKeyOf(arguments.key)) {}
+      : arguments_(arguments), order_(order), key_(WidestKeyOf(arguments.key)) {
+    if constexpr (kByRange) first_digits_ = FirstDigitsOf(arguments.layout);
+  }
 
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP SkimResult Run() const {
     const char* const reach = std::min(arguments_.cut, arguments_.end);
-    const WidestTables tables = LoadTables();
+    const WidestTables tables = LoadTables(first_digits_);
     WidestProgress progress{{}, arguments_.start, 0};
     if (!StartsAField(arguments_.start)) return TwoPasses(progress, arguments_.cut);
     Reports reports;
@@ -1053,7 +1113,7 @@ class WidestSkim {
         progress = taken;
         return {block, quiet.fault};
       }
-      TakeRecords(block, quiet.key_starts, quiet.line_feeds, taken, reports);
+      TakeRecords(block, quiet.starts, quiet.line_feeds, taken, reports);
       block += kBlockBits;
     }
     progress = taken;
@@ -1061,11 +1121,12 @@ class WidestSkim {
   }
 
   // Where a run of quiet blocks ends: at reach, at a block that is not
-  // proved, or at one with records that may pass the filter, its bits given.
+  // proved, or at one with records that may pass the filter, its bits given:
+  // where the key or an integer that may pass starts, and the line feeds.
   struct QuietBlocks {
     const char* end;
     bool fault;
-    Bits key_starts;
+    Bits starts;
     Bits line_feeds;
   };
 
@@ -1077,29 +1138,48 @@ class WidestSkim {
                    WidestProgress& taken) const {
     for (; reach - block >= kBlockBits; block += kBlockBits) {
       __builtin_prefetch(block + kPrefetchAhead);
-      const WidestBlockBytes bits = WidestBytesOf<kKey>(block, tables, key_);
+      const WidestBlockBytes bits = WidestBytesOf<kKey, kByRange>(block, tables, key_);
       WidestCarries after = taken.carries;
-      Bits line_feeds;
-      if (WidestFaults(bits, order_, after, line_feeds) != 0) return {block, true, 0, 0};
+      WidestMarks marks;
+      if (WidestFaults(bits, order_, after, marks) != 0) return {block, true, 0, 0};
       taken.carries = after;
-      if (MayReport(bits.key_starts, line_feeds, taken)) {
-        return {block, false, bits.key_starts, line_feeds};
-      }
+      const Bits starts = kByRange ? RangeStarts(bits, marks, taken) : bits.key_starts;
+      const Bits line_feeds = marks.line_feeds;
+      if (MayReport(starts, line_feeds, taken)) return {block, false, starts, line_feeds};
       CountRecords(block, line_feeds, taken);
     }
     return {block, false, 0, 0};
   }
 
-  // Whether a block may end a record that passes the filter: with a key,
-  // one in which the key starts or the record open holds it; with none,
-  // any that ends a record.
-  VERDANT_SKIM_STEP static bool MayReport(Bits key_starts, Bits line_feeds,
+  // Whether a block may end a record that passes the filter: one in which
+  // the key or an integer that may pass starts, or the record open holds
+  // one; looking for neither, any that ends a record.
+  VERDANT_SKIM_STEP static bool MayReport(Bits starts, Bits line_feeds,
                                           const WidestProgress& progress) {
-    if constexpr (kKey == KeyUse::kNone) {
-      return line_feeds != 0;
+    if constexpr (kLooksForStarts) {
+      return starts != 0 || progress.open_holds_key;
     } else {
-      return key_starts != 0 || progress.open_holds_key;
+      return line_feeds != 0;
     }
+  }
+
+  // Where the integers start that may lie in the range, by their first
+  // digit and their length; every one with a minus, and every one that
+  // starts so late in the block that its length is not told by it.
+  VERDANT_SKIM_STEP static Bits RangeStarts(const WidestBlockBytes& bits, const WidestMarks& marks,
+                                            WidestProgress& progress) {
+    constexpr Bits kLengthUntold = ~Bits{0} << (kBlockBits - kMostWidestDigits);
+    const Bits starts = marks.integer_separators << 1 | progress.integer_start_next;
+    progress.integer_start_next = marks.integer_separators >> (kBlockBits - 1);
+    const Bits digits = marks.digits;
+    Bits may_pass = ~digits | kLengthUntold;
+    Bits runs = digits;  // digit i and those up to i + length - 1
+    for (int length = 1; length <= kMostWidestDigits; ++length) {
+      const Bits ends_here = length < kMostWidestDigits ? ~(digits >> length) : ~Bits{0};
+      may_pass |= runs & ends_here & bits.first_digits[length - 1];
+      runs &= digits >> length;
+    }
+    return starts & may_pass;
   }
 
   // Whether the byte at record_start begins the first field of a record, a
@@ -1127,7 +1207,7 @@ class WidestSkim {
                                                                 WidestProgress& progress,
                                                                 Reports& reports) const {
     Bits reported = 0;  // the line feeds of the records reported
-    if constexpr (kKey == KeyUse::kNone) {
+    if constexpr (!kLooksForStarts) {
       reported = line_feeds;
     } else {
       bool holds_key_after = false;  // the record open after the block's last line feed
@@ -1141,7 +1221,7 @@ class WidestSkim {
       const Bits before = line_feeds & BitsBelow(std::countr_zero(reported));
       const char* const start =
           before == 0 ? progress.record_start : block + (kBlockBits - std::countl_zero(before));
-      if (arguments_.layout.filters_integer && !IntegerPasses(start)) continue;
+      if (!kByRange && arguments_.layout.filters_integer && !IntegerPasses(start)) continue;
       reports.starts[reports.count] = start;
       reports.numbers[reports.count] =
           progress.records + static_cast<std::uint32_t>(std::popcount(before));
@@ -1161,13 +1241,15 @@ class WidestSkim {
   // key_starts; whether it stands in the record that goes on past the block.
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeys(
       const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
-    // A key that would run past end stands in no record the skim takes.
-    key_starts &=
-        BitsBelow(arguments_.end - block - static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
+    if constexpr (!kByRange) {
+      // A key that would run past end stands in no record the skim takes.
+      key_starts &= BitsBelow(arguments_.end - block -
+                              static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
+    }
     Bits found = 0;
     for (; key_starts != 0; key_starts &= key_starts - 1) {
       const int at = std::countr_zero(key_starts);
-      if (!KeyStandsAt(block + at)) continue;
+      if (kByRange ? !IntegerAtPasses(block + at) : !KeyStandsAt(block + at)) continue;
       const Bits after = line_feeds & ~BitsBelow(at);
       if (after == 0) {
         holds_key_after = true;
@@ -1190,6 +1272,11 @@ class WidestSkim {
           std::memchr(inside, kQuote, static_cast<std::size_t>(arguments_.end - inside)));
       field = closing + 2;
     }
+    return IntegerAtPasses(field);
+  }
+
+  // Whether the integer at field, of at most four digits, lies in the range.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool IntegerAtPasses(const char* field) const {
     const bool negative = *field == kMinus;
     const auto magnitude = static_cast<int>(LeadingDigitsOf8(field + (negative ? 1 : 0)).value);
     const int value = negative ? -magnitude : magnitude;
@@ -1207,14 +1294,15 @@ class WidestSkim {
   const SkimArguments arguments_;
   const FieldOrder& order_;
   const WidestKey key_;
+  FirstDigitsTable first_digits_{};
   // The integer's field, the record's only one when the filter takes it.
   const int integer_field_ = std::countr_zero(arguments_.layout.integer_fields);
 };
 
-template <KeyUse kKey>
+template <KeyUse kKey, bool kByRange = false>
 VERDANT_SKIM_WIDEST_TARGET SkimResult SkimWidest(const SkimArguments& arguments,
                                                  const FieldOrder& order) {
-  return WidestSkim<kKey>(arguments, order).Run();
+  return WidestSkim<kKey, kByRange>(arguments, order).Run();
 }
 
 bool ProcessorIsWidest() {
@@ -1236,6 +1324,13 @@ template <KeyUse kKey>
 SkimResult SkimWith(const SkimArguments& arguments, std::span<const FieldKind> kinds) {
 #if defined(VERDANT_SKIM_WIDE)
   if (kinds.size() <= kMostWidestFields && ProcessorIsWidest()) {
+    // A range alone is looked for as a key is, unless the integer is the
+    // first field, whose start no separator marks.
+    if constexpr (kKey == KeyUse::kNone) {
+      if (arguments.layout.filters_integer && (arguments.layout.integer_fields & 1) == 0) {
+        return SkimWidest<kKey, true>(arguments, FieldOrderOf(kinds));
+      }
+    }
     return SkimWidest<kKey>(arguments, FieldOrderOf(kinds));
   }
   if (ProcessorIsWide()) return SkimWide<kKey>(arguments);

@@ -17,10 +17,12 @@
 namespace verdant {
 namespace {
 
-// The ranges an input chooses from: one Height, none, all, and odd ones.
+// The ranges an input chooses from: one Height, none, all, odd ones, and
+// one across lengths.
 const std::optional<std::pair<int, int>> kRanges[] = {
     std::nullopt,    std::pair{12, 12},         std::pair{0, 0},         std::pair{-1, 1},
-    std::pair{5, 4}, std::pair{-32768, -32768}, std::pair{32767, 32767}, std::pair{-100, 99}};
+    std::pair{5, 4}, std::pair{-32768, -32768}, std::pair{32767, 32767}, std::pair{-100, 99},
+    std::pair{7, 35}};
 
 // What the input's first bytes choose: a range; the size of the key, taken
 // from the bytes that follow; and where the cut and the end lie, as parts of

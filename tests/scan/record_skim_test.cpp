@@ -130,6 +130,27 @@ void AddIntegerAcrossBlocksCases(std::vector<SkimCase>& cases) {
   }
 }
 
+// Heights of one to four digits whose first byte is a block's bytes 58 to
+// 65, and whose record ends in the next block, in a range that takes some:
+// the range is looked for as a key is, by each integer's first digit and
+// length, which the bytes after a block's last few do not tell.
+void AddRangeAcrossBlocksCases(std::vector<SkimCase>& cases) {
+  const std::size_t before_height = std::string_view("\"\",").size();
+  for (const std::string_view height : {"7", "35", "123", "1234", "-12"}) {
+    for (std::size_t at = 58; at <= 65; ++at) {
+      const std::string first(at - before_height, 'x');
+      cases.push_back({.name = "InRange" + std::string(height.substr(0, 1) == "-" ? "Minus" : "") +
+                               std::string(height.substr(height.front() == '-' ? 1 : 0)) + "At" +
+                               std::to_string(at),
+                       .kinds = kSortRecordKinds,
+                       .bytes = SortLine(first, height, "Tulip") + UsualLines(4),
+                       .plain_records = 5,
+                       .key = "tulip",
+                       .range = IntegerRange{35, 1234}});
+    }
+  }
+}
+
 void AddIntegerCases(std::vector<SkimCase>& cases) {
   struct Height {
     std::string_view name;
@@ -387,6 +408,7 @@ std::vector<SkimCase> HandCases() {
   AddBlockBoundaryCases(cases);
   AddIntegerCases(cases);
   AddIntegerAcrossBlocksCases(cases);
+  AddRangeAcrossBlocksCases(cases);
   AddFormCases(cases);
   AddRestartCases(cases);
   AddCutAndEndCases(cases);
