@@ -796,6 +796,7 @@ struct WidestBlockBytes {
   // With a Height range alone: bit i of entry n - 1 set when an integer of
   // n digits whose first is byte i may lie in the range.
   std::array<Bits, kMostWidestDigits> first_digits;
+  Bits digits_after;  // bit i: byte i + 1 is a digit, inside a text or not
 };
 
 // The key's first and last bytes, and how far the last lies from the first.
@@ -891,6 +892,7 @@ VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* blo
   bits.broken_pairs = _mm512_testn_epi8_mask(allowed_after, next_classes);
   bits.ends_of_data = BitsOfClasses(classes, kEndOfDataClass);
   if constexpr (kByRange) {
+    bits.digits_after = BitsOfClasses(next_classes, kDigitClass);
     const __m512i first_digits = ClassesOf(bytes, tables.first_digits);
     for (int length = 1; length <= kMostWidestDigits; ++length) {
       bits.first_digits[length - 1] =
@@ -1165,19 +1167,24 @@ class WidestSkim {
 
   // Where the integers start that may lie in the range, by their first
   // digit and their length; every one with a minus, and every one that
-  // starts so late in the block that its length is not told by it.
+  // starts so late in the block that its length is not told by the bytes
+  // looked at. After an integer's start in the usual form come its digits
+  // and a separator, so the digits after it are its own, outside texts.
   VERDANT_SKIM_STEP static Bits RangeStarts(const WidestBlockBytes& bits, const WidestMarks& marks,
                                             WidestProgress& progress) {
-    constexpr Bits kLengthUntold = ~Bits{0} << (kBlockBits - kMostWidestDigits);
+    // Bytes after an integer's first that tell its length: byte i + k is
+    // known for i up to 64 - k.
+    constexpr int kFarthestAfter = kMostWidestDigits - 1;
+    constexpr Bits kLengthUntold = ~Bits{0} << (kBlockBits - kFarthestAfter + 1);
     const Bits starts = marks.integer_separators << 1 | progress.integer_start_next;
     progress.integer_start_next = marks.integer_separators >> (kBlockBits - 1);
-    const Bits digits = marks.digits;
-    Bits may_pass = ~digits | kLengthUntold;
-    Bits runs = digits;  // digit i and those up to i + length - 1
+    Bits may_pass = ~marks.digits | kLengthUntold;
+    Bits runs = marks.digits;  // digit i and those up to i + length - 1
     for (int length = 1; length <= kMostWidestDigits; ++length) {
-      const Bits ends_here = length < kMostWidestDigits ? ~(digits >> length) : ~Bits{0};
+      const Bits next_is_digit = bits.digits_after >> (length - 1);  // byte i + length
+      const Bits ends_here = length < kMostWidestDigits ? ~next_is_digit : ~Bits{0};
       may_pass |= runs & ends_here & bits.first_digits[length - 1];
-      runs &= digits >> length;
+      runs &= next_is_digit;
     }
     return starts & may_pass;
   }

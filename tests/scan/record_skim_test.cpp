@@ -131,22 +131,36 @@ void AddIntegerAcrossBlocksCases(std::vector<SkimCase>& cases) {
 }
 
 // Heights of one to four digits whose first byte is a block's bytes 58 to
-// 65, and whose record ends in the next block, in a range that takes some:
+// 65, and whose record ends in the next block, each in a range that takes
+// it or one that takes an integer of another length with its first digit:
 // the range is looked for as a key is, by each integer's first digit and
 // length, which the bytes after a block's last few do not tell.
 void AddRangeAcrossBlocksCases(std::vector<SkimCase>& cases) {
+  struct InRange {
+    std::string_view name;
+    std::string_view height;
+    IntegerRange range;
+  };
+  const InRange heights[] = {
+      {"7", "7", {7, 7}},
+      {"35", "35", {35, 35}},
+      {"123", "123", {123, 123}},
+      {"1234", "1234", {1234, 1234}},
+      {"Minus12", "-12", {-12, -12}},
+      {"1234Of100s", "1234", {100, 199}},
+      {"123Of1000s", "123", {1000, 1999}},
+      {"35Of3s", "35", {3, 3}},
+  };
   const std::size_t before_height = std::string_view("\"\",").size();
-  for (const std::string_view height : {"7", "35", "123", "1234", "-12"}) {
+  for (const InRange& height : heights) {
     for (std::size_t at = 58; at <= 65; ++at) {
       const std::string first(at - before_height, 'x');
-      cases.push_back({.name = "InRange" + std::string(height.substr(0, 1) == "-" ? "Minus" : "") +
-                               std::string(height.substr(height.front() == '-' ? 1 : 0)) + "At" +
-                               std::to_string(at),
+      cases.push_back({.name = "InRange" + std::string(height.name) + "At" + std::to_string(at),
                        .kinds = kSortRecordKinds,
-                       .bytes = SortLine(first, height, "Tulip") + UsualLines(4),
+                       .bytes = SortLine(first, height.height, "Tulip") + UsualLines(4),
                        .plain_records = 5,
                        .key = "tulip",
-                       .range = IntegerRange{35, 1234}});
+                       .range = height.range});
     }
   }
 }
