@@ -207,19 +207,25 @@ class AddCommandTest(unittest.TestCase):
 
     def test_a_write_that_fails_cuts_the_file_back_to_where_the_batch_began(self):
         # A file size limit lets the batch be written in part, then refuses
-        # the rest, as a disk that fills up would.
-        (self.folder / "bulbs2.dat").write_bytes(OLD_LINE)
-        rows = self.printed("search", "name", "", folder=SAMPLE)
-        limit = len(OLD_LINE) + 1000
+        # the rest, as a disk that fills up would: within its first write,
+        # and, for a batch of some MiB, after two whole writes of 1 MiB.
+        header, rows = self.printed("search", "name", "", folder=SAMPLE).split(b"\n", 1)
+        for copies, written in ((1, 1000), (500, 5 << 19)):
+            with self.subTest(copies=copies):
+                (self.folder / "bulbs2.dat").write_bytes(OLD_LINE)
+                limit = len(OLD_LINE) + written
 
-        def limited():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+                def limited():
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        done = self.run_verdant("add", "sort", input=rows, preexec_fn=limited)
-        self.assertEqual((done.returncode, done.stdout), (EXIT_FATAL, b""))
-        self.assertEqual(done.stderr.decode(), f"verdant: bulbs2.dat: Disk full in {self.folder}\n")
-        self.assertEqual(data_files(self.folder), {"bulbs2.dat": OLD_LINE})
+                batch = header + b"\n" + rows * copies
+                self.assertGreater(len(batch), written)
+                done = self.run_verdant("add", "sort", input=batch, preexec_fn=limited)
+                self.assertEqual((done.returncode, done.stdout), (EXIT_FATAL, b""))
+                self.assertEqual(done.stderr.decode(),
+                                 f"verdant: bulbs2.dat: Disk full in {self.folder}\n")
+                self.assertEqual(data_files(self.folder), {"bulbs2.dat": OLD_LINE})
 
     def hold_the_lock_while(self, arguments, rows: bytes, under_the_lock):
         """Starts the command while this test holds the appenders' lock, and
