@@ -26,10 +26,10 @@ using line_format::kQuote;
 // How far back from the end a byte 26 still marks the append position.
 constexpr off_t kEndMarkSearchLength = 128;
 
-// The most bytes given to one write. Larger writes fill the page cache with
-// huge pages, which a machine short of them (a virtual machine that handed
-// its free memory back to the host) takes many times longer to find than
-// small ones: 500 MB took 1.0 s in 32 MiB writes there, 0.09 s in 1 MiB ones.
+// The most bytes given to one write. Larger writes put their bytes in the
+// page cache in huge pages, which on a virtual machine idle for a few
+// seconds took many times longer to get than small ones: 500 MB took 1.0 s
+// in 32 MiB writes there, 0.09 s in 1 MiB ones.
 constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 20;
 
 // Lines to be synced under the lock go to the disk a piece at a time while

@@ -31,10 +31,10 @@ struct ChunkScanTuning {
   // bytes are still in the core's cache when the scan reaches them, and
   // that the buffers of every worker take little memory.
   std::size_t read_size = std::size_t{64} * 1024;
-  // On one core or two a read's system call counts for more than the cache
-  // it fills, and reads are this many times read_size: a scan of 950 MB took
-  // 0.96 times as long on one core and on two with 256 KiB reads, and 1.06
-  // times as long on 15.
+  // With at most most_workers_of_few_cores workers (on one core or two) a
+  // read's system call counts for more than the cache it fills, and reads
+  // are this many times read_size: a scan of 950 MB with 256 KiB reads took
+  // 0.96 times as long on one core and on two, but 1.06 times as long on 15.
   std::size_t few_cores_read_scale = 4;
   unsigned most_workers_of_few_cores = 1;
   // How far a chunk's last record may reach past the chunk and still be
