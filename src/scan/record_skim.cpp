@@ -1166,24 +1166,26 @@ class WidestSkim {
   }
 
   // Where the integers start that may lie in the range, by their first
-  // digit and their length; every one with a minus, and every one that
-  // starts so late in the block that its length is not told by the bytes
-  // looked at. After an integer's start in the usual form come its digits
-  // and a separator, so the digits after it are its own, outside texts.
+  // digit and their length; every one with a minus, and every one whose
+  // digits run on past the bytes looked at, so that its length is not told.
+  // After an integer's start in the usual form come its digits and a
+  // separator, so the digits after it are its own, outside texts.
   VERDANT_SKIM_STEP static Bits RangeStarts(const WidestBlockBytes& bits, const WidestMarks& marks,
                                             WidestProgress& progress) {
-    // Bytes after an integer's first that tell its length: byte i + k is
-    // known for i up to 64 - k.
-    constexpr int kFarthestAfter = kMostWidestDigits - 1;
-    constexpr Bits kLengthUntold = ~Bits{0} << (kBlockBits - kFarthestAfter + 1);
     const Bits starts = marks.integer_separators << 1 | progress.integer_start_next;
     progress.integer_start_next = marks.integer_separators >> (kBlockBits - 1);
-    Bits may_pass = ~marks.digits | kLengthUntold;
+    Bits may_pass = ~marks.digits;
     Bits runs = marks.digits;  // digit i and those up to i + length - 1
     for (int length = 1; length <= kMostWidestDigits; ++length) {
-      const Bits next_is_digit = bits.digits_after >> (length - 1);  // byte i + length
-      const Bits ends_here = length < kMostWidestDigits ? ~next_is_digit : ~Bits{0};
-      may_pass |= runs & ends_here & bits.first_digits[length - 1];
+      // Byte i + length, looked at for i up to 64 - length.
+      const Bits next_is_digit = bits.digits_after >> (length - 1);
+      if (length < kMostWidestDigits) {
+        const Bits next_unseen = length == 1 ? 0 : ~Bits{0} << (kBlockBits + 1 - length);
+        may_pass |= runs & (next_unseen | (~next_is_digit & bits.first_digits[length - 1]));
+      } else {
+        // A fifth digit keeps the record from its proof, in this block or the next.
+        may_pass |= runs & bits.first_digits[length - 1];
+      }
       runs &= next_is_digit;
     }
     return starts & may_pass;
