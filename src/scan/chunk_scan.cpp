@@ -136,13 +136,13 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
       begin_(begin),
       end_(std::max(begin, end)),
       chunk_size_(std::max<std::size_t>(tuning.chunk_size, 1)),
-      read_size_(ReadSizeFor(tuning, WorkersFor(tuning, end_ - begin_))),
       record_room_(tuning.record_room),
       kept_most_(kept_most),
       chunk_count_((end_ - begin_ + chunk_size_ - 1) / chunk_size_),
       scan_(std::move(scan)),
       while_waiting_(std::move(while_waiting)) {
   const unsigned workers = WorkersFor(tuning, end_ - begin_);
+  read_size_ = ReadSizeFor(tuning, workers);
   // Chunks are scanned out of order and handed back in order: a thread
   // that finishes one early rarely waits for a slot to take the next when
   // there are a few for each thread that scans, the caller included. A slot
