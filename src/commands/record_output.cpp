@@ -11,6 +11,7 @@
 #include "base/byte_kernels.hpp"
 #include "charset/cp437.hpp"
 #include "commands/named.hpp"
+#include "commands/usual_line_row.hpp"
 
 namespace verdant {
 namespace {
@@ -265,6 +266,10 @@ void RecordPrinter::AppendRow(std::span<const PrintedField> fields, std::string&
       JsonRow(fields, out);
       break;
   }
+}
+
+bool RecordPrinter::AppendRowOfUsualLine(std::string_view line, std::string& out) const {
+  return format_ == OutputFormat::kTsv && AppendTsvRowOfUsualLine(line, out);
 }
 
 void RecordPrinter::Rows(std::string_view rows) {

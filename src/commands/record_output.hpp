@@ -71,6 +71,10 @@ class RecordPrinter {
   // appends a row to a text as it follows another, and Rows prints a run of
   // rows so made.
   void AppendRow(std::span<const PrintedField> fields, std::string& out) const;
+  // Or appends the row of a record straight from its line, one record's
+  // bytes as the in-place reader reads them; false, with out as it was,
+  // when the row must be made from the fields.
+  bool AppendRowOfUsualLine(std::string_view line, std::string& out) const;
   void Rows(std::string_view rows);
   void Finish();
 

@@ -217,7 +217,9 @@ template <typename Record>
 class RowsOutput {
  public:
   RowsOutput(std::ostream& out, OutputFormat format) : printer_(out, format, kFieldNames<Record>) {}
-  void Append(const Record& record, std::string& rows) const {
+  // line: the record's bytes in its usual form, or empty.
+  void Append(const Record& record, std::string_view line, std::string& rows) const {
+    if (!line.empty() && printer_.AppendRowOfUsualLine(line, rows)) return;
     AppendRecordRow(printer_, record, rows);
   }
   void Take(std::string_view rows) { printer_.Rows(rows); }
@@ -234,7 +236,7 @@ template <typename Record>
 class TallyOutput {
  public:
   TallyOutput(std::ostream& out, OutputFormat format) : out_(out), format_(format) {}
-  static void Append(const Record& record, std::string& letters) {
+  static void Append(const Record& record, std::string_view /*line*/, std::string& letters) {
     AppendClassLetter(record.Class, letters);
   }
   void Take(std::string_view letters) { CountClassLetters(letters, tally_); }
@@ -259,14 +261,14 @@ int AnswerFrom(const Query& query, const ScriptCommand& command,
   try {
     files.OpenForReading(FileOf<Query>());
     opened = true;
-    files.PrintMatching<Record>(
-        [&query](const Record& record) { return query.Matches(record); },
-        [&output](const Record& record, std::string& out) { output.Append(record, out); },
-        [&](std::string_view rows) {
-          output.Take(rows);
-          if (!streams.out) throw OutputLost{};
-        },
-        query.Skim());
+    files.PrintMatching<Record>([&query](const Record& record) { return query.Matches(record); },
+                                [&output](const Record& record, std::string_view line,
+                                          std::string& out) { output.Append(record, line, out); },
+                                [&](std::string_view rows) {
+                                  output.Take(rows);
+                                  if (!streams.out) throw OutputLost{};
+                                },
+                                query.Skim());
   } catch (const OutputLost&) {
     return kExitFatal;
   } catch (const FatalError& failure) {

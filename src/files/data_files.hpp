@@ -99,9 +99,11 @@ class DataFiles {
   }
 
   // The read loop of a search whose records are printed: as ForEachMatching,
-  // but print(record, text) appends the row of each record found to a text,
-  // and take is handed the rows, in file order, a run of them at a time.
-  // print is called where matches is, and must be as safe.
+  // but print(record, line, text) appends the row of each record found to a
+  // text, and take is handed the rows, in file order, a run of them at a
+  // time. line is the record's bytes where it was read in its usual form, as
+  // the in-place reader reads it (a record found in a chunk), and empty
+  // otherwise. print is called where matches is, and must be as safe.
   template <typename View, typename Matches, typename Print, typename Take>
   void PrintMatching(const Matches& matches, const Print& print, Take&& take,
                      const SkimFilter& filter = {}) {

@@ -51,7 +51,8 @@ struct VisitEach {
 };
 
 // Or each one printed, by print on the thread that found it, and the rows
-// handed to take in file order.
+// handed to take in file order: with its bytes when a chunk's scan read it
+// in place.
 template <typename View, typename Print, typename Take>
 struct PrintEach {
   static constexpr bool kKeepsRows = true;
@@ -59,12 +60,12 @@ struct PrintEach {
   const Print& print;
   Take& take;
   std::string row;
-  void Keep(const View& record, std::string_view /*bytes*/, std::string& kept) const {
-    print(record, kept);
+  void Keep(const View& record, std::string_view bytes, std::string& kept) const {
+    print(record, bytes, kept);
   }
   void Found(const View& record) {
     row.clear();
-    print(record, row);
+    print(record, std::string_view(), row);
     take(std::string_view(row));
   }
   void TakeRows(std::string_view rows) {

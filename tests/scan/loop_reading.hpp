@@ -20,9 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_kernels.hpp"
 #include "base/fatal.hpp"
 #include "files/data_files.hpp"
 #include "files/read_buffer.hpp"
+#include "format/record_in_place.hpp"
 #include "format/records.hpp"
 #include "support/fixture_lines.hpp"
 
@@ -133,9 +135,25 @@ enum class Loop { kPlain, kChunked, kPrinted };
 // A record's fields as a row of the printed loop, and the rows back: the
 // count of fields, then each field's length and bytes, so that a field may
 // hold any byte.
+// Whether line is the bytes of one record that the in-place reader reads
+// whole, as the fields given.
 template <typename View>
-void AppendRowOf(const View& record, std::string& rows) {
-  const std::vector<std::string> fields = FieldsOf(record);
+bool ReadsInPlaceAs(std::string_view line, const std::vector<std::string>& fields) {
+  std::string padded(line);
+  padded.append(kKernelBlockBytes, '\0');  // the reader looks at the block after its end
+  const char* next = padded.data();
+  const char* const end = padded.data() + line.size();
+  View record;
+  return ReadRecordInPlace(next, end, record) == InPlaceResult::kRead && next == end &&
+         FieldsOf(record) == fields;
+}
+
+// The row printed of a record, with a field more when the line it came with
+// is not that record's own bytes, for the visits to differ.
+template <typename View>
+void AppendRowOf(const View& record, std::string_view line, std::string& rows) {
+  std::vector<std::string> fields = FieldsOf(record);
+  if (!line.empty() && !ReadsInPlaceAs<View>(line, fields)) fields.emplace_back("(another line)");
   rows += std::to_string(fields.size()) + ":";
   for (const std::string& field : fields) rows += std::to_string(field.size()) + ":" + field;
 }
@@ -192,7 +210,10 @@ LoopReading ReadThrough(const std::filesystem::path& folder, const ReadTuning& t
       std::string rows;
       try {
         files.PrintMatching<View>(
-            matches, [](const View& record, std::string& out) { AppendRowOf(record, out); },
+            matches,
+            [](const View& record, std::string_view line, std::string& out) {
+              AppendRowOf(record, line, out);
+            },
             [&](std::string_view printed) { rows += printed; }, filter);
       } catch (...) {
         reading.visits = VisitsOfRows(rows);

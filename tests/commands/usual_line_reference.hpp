@@ -1,0 +1,96 @@
+// The rows made straight from a record's line, held to the rows the printer
+// makes field by field, and to a model of when they may be made so: shared
+// by their tests and their fuzzer.
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/byte_kernels.hpp"
+#include "commands/record_output.hpp"
+#include "commands/usual_line_row.hpp"
+#include "format/record_in_place.hpp"
+#include "format/records.hpp"
+
+namespace verdant::testing {
+
+// The record line reads as, in place and whole: padded as a chunk's bytes
+// are, for the reader looks at the block after its end.
+template <typename View>
+bool ReadInPlace(std::string_view line, std::string& padded, View& record) {
+  padded.assign(line);
+  padded.append(kKernelBlockBytes, '"');
+  const char* next = padded.data();
+  const char* const end = padded.data() + line.size();
+  return ReadRecordInPlace(next, end, record) == InPlaceResult::kRead && next == end;
+}
+
+// The tsv row the printer makes of the record's fields, one by one.
+template <typename View>
+std::string FieldByFieldRow(const View& record) {
+  std::vector<PrintedField> fields;
+  ForEachField(record, [&](const auto& field, const auto& value) {
+    PrintedField printed{field.name, {}, {}};
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::int16_t>) {
+      printed.number = value;
+    } else {
+      printed.text = value;
+    }
+    fields.push_back(printed);
+  });
+  std::ostringstream unused;
+  const RecordPrinter printer(unused, OutputFormat::kTsv, kFieldNames<View>);
+  std::string row;
+  printer.AppendRow(fields, row);
+  return row;
+}
+
+// Whether a line that reads in place may have its row made from it: every
+// byte before its CR printable ASCII but the backslash, and every integer
+// written as its value prints. Read a byte at a time, quotes opening and
+// closing texts.
+inline bool RowMayComeFromLine(std::string_view line) {
+  const std::string_view body = line.substr(0, line.size() - 2);
+  for (const char c : body) {
+    if (c < ' ' || c > '~' || c == '\\') return false;
+  }
+  bool in_text = false;
+  bool field_starts = true;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '"') in_text = !in_text;
+    if (field_starts && !in_text && c != '"') {
+      std::size_t end = i + 1;
+      while (end < body.size() && body[end] != ',') ++end;
+      const std::string written(body.substr(i, end - i));
+      if (std::to_string(std::stoi(written)) != written) return false;
+    }
+    field_starts = !in_text && c == ',';
+  }
+  return true;
+}
+
+// What is wrong with the row made of the line, which reads in place as a
+// View: empty when nothing is.
+template <typename View>
+std::string RowOfLineFault(std::string_view line) {
+  std::string padded;
+  View record;
+  if (!ReadInPlace(line, padded, record)) return "the line does not read in place";
+  const std::string before = "rows before\n";
+  std::string out = before;
+  const bool made = AppendTsvRowOfUsualLine(line, out);
+  const bool may = MakesRowsOfUsualLines() && RowMayComeFromLine(line);
+  if (made != may) return made ? "made a row it should have left" : "left a row it could make";
+  const std::string expected = made ? before + FieldByFieldRow(record) : before;
+  if (out != expected) return "made\n" + out + "\nnot\n" + expected;
+  return {};
+}
+
+}  // namespace verdant::testing
