@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <bit>
 
+// On x86-64 a field of at most 64 start positions is searched in one step
+// of 64 bytes where the processor has AVX-512BW. VERDANT_BASELINE_KERNELS
+// leaves that step out, so that the steps of 8 and 16 bytes are tested on
+// every machine.
+#if defined(__x86_64__) && !defined(VERDANT_BASELINE_KERNELS)
+#define VERDANT_KEY_WIDEST 1
+#define VERDANT_KEY_WIDEST_TARGET [[gnu::target("avx512f,avx512bw,bmi")]]
+#include <immintrin.h>
+#endif
+
 namespace verdant {
 namespace {
 
@@ -17,6 +27,59 @@ char FoldByte(char byte) {
 // a short key most of a long field is passed over in a few steps.
 constexpr std::size_t kWordStarts = 8;
 constexpr std::size_t kBlockStarts = 16;
+
+#if defined(VERDANT_KEY_WIDEST)
+constexpr std::size_t kWidestStarts = 64;
+
+bool ProcessorIsWidest() {
+  static const bool widest = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("bmi");
+  }();
+  return widest;
+}
+
+VERDANT_KEY_WIDEST_TARGET inline std::uint64_t StartsBelow(std::size_t count) {
+  return count >= kWidestStarts ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+VERDANT_KEY_WIDEST_TARGET inline std::uint64_t Matching(std::uint64_t looked_at, const char* bytes,
+                                                        const FoldedByte& sought) {
+  const __m512i folded =
+      _mm512_or_si512(_mm512_maskz_loadu_epi8(looked_at, bytes),
+                      _mm512_set1_epi64(static_cast<long long>(sought.case_bits)));
+  return _mm512_mask_cmpeq_epi8_mask(looked_at, folded,
+                                     _mm512_set1_epi64(static_cast<long long>(sought.wanted)));
+}
+
+// Whether the folded key, of at most 64 bytes, stands at start: the small
+// letters there are taken as capitals.
+VERDANT_KEY_WIDEST_TARGET inline bool WholeKeyAt(const char* start, const std::string& key) {
+  const std::uint64_t bytes = StartsBelow(key.size());
+  const __m512i there = _mm512_maskz_loadu_epi8(bytes, start);
+  const std::uint64_t small_letters = _mm512_mask_cmplt_epu8_mask(
+      bytes, _mm512_sub_epi8(there, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
+  const __m512i folded = _mm512_mask_sub_epi8(there, small_letters, there, _mm512_set1_epi8(32));
+  return _mm512_mask_cmpneq_epi8_mask(bytes, folded, _mm512_maskz_loadu_epi8(bytes, key.data())) ==
+         0;
+}
+
+// The starts of a field, at most 64, in one step: the marks where the key's
+// first and last bytes stand, each then compared whole. Reads only the
+// field's bytes.
+VERDANT_KEY_WIDEST_TARGET bool FoundInOneStep(const char* bytes, std::size_t starts,
+                                              const std::string& key, const FoldedByte& first,
+                                              const FoldedByte& last) {
+  const std::uint64_t looked_at = StartsBelow(starts);
+  std::uint64_t marks =
+      Matching(looked_at, bytes, first) & Matching(looked_at, bytes + key.size() - 1, last);
+  for (; marks != 0; marks &= marks - 1) {
+    if (WholeKeyAt(bytes + std::countr_zero(marks), key)) return true;
+  }
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -62,6 +125,11 @@ bool SearchKey::FoundIn(std::string_view field) const {
   if (field.size() < key_.size()) return false;
   const char* const bytes = field.data();
   const std::size_t starts = field.size() - key_.size() + 1;
+#if defined(VERDANT_KEY_WIDEST)
+  if (starts <= kWidestStarts && key_.size() <= kWidestStarts && ProcessorIsWidest()) {
+    return FoundInOneStep(bytes, starts, key_, first_, last_);
+  }
+#endif
   if (starts >= kBlockStarts) return FoundInSteps<kBlockStarts, FoldedMatchBits16>(bytes, starts);
   if (starts >= kWordStarts) return FoundInSteps<kWordStarts, FoldedMatchBits8>(bytes, starts);
   for (std::size_t start = 0; start < starts; ++start) {

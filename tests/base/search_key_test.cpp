@@ -68,8 +68,11 @@ TEST(SearchKeyTest, AgreesWithFoldingTheWholeField) {
   };
   int found = 0;
   for (int round = 0; round < 20000; ++round) {
-    const std::string field = text(next(80));
-    std::string search_text = text(1 + next(6));
+    // Now and then a field of more than 64 starts, or a key of more than
+    // 64 bytes, which take the steps of 16 bytes.
+    const bool long_one = next(8) == 0;
+    const std::string field = text(next(long_one ? 160 : 80));
+    std::string search_text = text(1 + next(long_one ? 72 : 6));
     // Plant the key now and then, in either case, to have matches at all places.
     std::string planted = field;
     if (next(2) == 0 && search_text.size() <= field.size()) {
