@@ -799,11 +799,18 @@ struct WidestBlockBytes {
   Bits digits_after;  // bit i: byte i + 1 is a digit, inside a text or not
 };
 
-// The key's first and last bytes, and how far the last lies from the first.
+// Keys of at most this many bytes are told where they stand at every start
+// a block marks at once, a step for each byte.
+constexpr std::size_t kLongestKeyToldAtOnce = 16;
+
+// The key's first and last bytes, and how far the last lies from the first;
+// a short key's every byte.
 struct WidestKey {
   FoldedByte first;
   FoldedByte last;
   std::size_t last_offset;
+  std::size_t size = 0;  // when told at once, else 0
+  std::array<FoldedByte, kLongestKeyToldAtOnce> bytes;
 };
 
 // Keys longer than this are looked for by their first two bytes: the last
@@ -813,7 +820,12 @@ constexpr std::size_t kLongestKeyByEnds = kKernelBlockBytes;
 WidestKey WidestKeyOf(std::string_view text) {
   if (text.empty()) return {};
   const std::size_t last = text.size() - 1 <= kLongestKeyByEnds ? text.size() - 1 : 1;
-  return {FoldedByte(text[0]), FoldedByte(text[last]), last};
+  WidestKey key{FoldedByte(text[0]), FoldedByte(text[last]), last, 0, {}};
+  if (text.size() <= kLongestKeyToldAtOnce) {
+    key.size = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) key.bytes[i] = FoldedByte(text[i]);
+  }
+  return key;
 }
 
 VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfMatching(__m512i bytes, const FoldedByte& sought) {
@@ -1254,6 +1266,8 @@ class WidestSkim {
       // A key that would run past end stands in no record the skim takes.
       key_starts &= BitsBelow(arguments_.end - block -
                               static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
+      if (key_.size != 0)
+        return LineFeedsAfterKeysAtOnce(block, key_starts, line_feeds, holds_key_after);
     }
     Bits found = 0;
     for (; key_starts != 0; key_starts &= key_starts - 1) {
@@ -1267,6 +1281,26 @@ class WidestSkim {
       }
     }
     return found;
+  }
+
+  // As LineFeedsAfterKeys, for a key told at once, without a branch by the
+  // bytes: the starts at which the key stands, and for each run of bytes up
+  // to a line feed in which one does, that line feed. A start added to the
+  // bits of the bytes that are no line feed carries up to the next one; a
+  // key that starts with a line feed may start at a record's own, which
+  // ends the record it stands in.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeysAtOnce(
+      const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
+    Bits standing = key_starts;
+    for (std::size_t at = 1; at < key_.size; ++at) {
+      standing &= BitsOfMatching(_mm512_loadu_si512(block + at), key_.bytes[at]);
+    }
+    const int after_last_line_feed =
+        line_feeds == 0 ? 0 : kBlockBits - std::countl_zero(line_feeds);
+    holds_key_after = holds_key_after || (standing & ~BitsBelow(after_last_line_feed)) != 0;
+    const Bits no_line_feeds = ~line_feeds;
+    const Bits carried = (no_line_feeds + (standing & no_line_feeds)) ^ no_line_feeds;
+    return (carried | standing) & line_feeds;
   }
 
   // Whether the integer of a record proved whole and in its usual form lies

@@ -350,6 +350,10 @@ void AddKeyCases(std::vector<SkimCase>& cases) {
   // The padding begins with a quote and a comma, which these keys run into
   // after the last line feed, as they do into the next line after the others.
   lines("KeyOfTwoIntoPadding", UsualLines(3), "\n\"");
+  // The key stands at a line feed in a text and at the record's own after
+  // it, in one block: the record's is the one reported.
+  lines("KeyFromALineFeedInATextAndTheRecordsOwn",
+        SortLine("Sun", "3", "a\n") + kUsualLine + kUsualLine, "\n\"");
   lines("KeyIntoPadding", UsualLines(3), "\n\",");
   lines("KeyLongerThanARecord", UsualLines(3), std::string(200, 'x'));
   lines("KeyNowhere", UsualLines(3), "zzqx");
