@@ -54,6 +54,15 @@ class RecordsEnd {
   bool found_ = false;
 };
 
+// A record a skim of the View's kinds reported, read where it lies.
+template <typename View>
+void ReadSkimmed(const char*& next, const char* end, View& record) {
+  InPlaceFields<View> fields;
+  ReadSkimmedRecord(next, end, InPlaceFields<View>::kForms, fields.texts.data(),
+                    fields.integers.data());
+  fields.Into(record);
+}
+
 // A chunk scan's work on the bytes of a chunk held: reads their records in
 // their usual forms, from their start, or from where a record seems to
 // begin, up to the first record in another form, and hands each that
@@ -95,7 +104,7 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
                     [&](const char* candidate, std::uint32_t number) {
                       if (full.end != nullptr) return;
                       const char* candidate_end = candidate;
-                      ReadRecordInPlace(candidate_end, end, record);
+                      ReadSkimmed(candidate_end, end, record);
                       take(candidate, candidate_end, skimmed_from + number);
                       if (findings.kept.size() >= bytes.kept_most)
                         full = {candidate_end, number + 1};

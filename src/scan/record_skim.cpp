@@ -40,6 +40,7 @@ namespace {
 using line_format::kCarriageReturn;
 using line_format::kEndOfDataMark;
 using line_format::kFieldSeparator;
+using line_format::kLineEnd;
 using line_format::kLineFeed;
 using line_format::kQuote;
 
@@ -1361,6 +1362,49 @@ bool ProcessorIsWidest() {
   return widest;
 }
 
+VERDANT_SKIM_WIDEST_TARGET inline Bits QuotesOf(const char* block) {
+  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(block), _mm512_set1_epi8(kQuote));
+}
+
+// The fields of a record the skim reported, as ReadFieldsInPlace reads them:
+// its form is proved, so each text ends at the quote after its opening one
+// and each field is followed by a comma, the last by CR LF. The quotes are
+// found from the bits of 64 bytes at a time.
+VERDANT_SKIM_WIDEST_TARGET void ReadSkimmedWidest(const char*& next_field,
+                                                  std::span<const FieldKind> kinds,
+                                                  std::string_view* texts, std::int16_t* integers) {
+  const char* next = next_field;
+  const char* block = next;
+  Bits quotes = QuotesOf(block);
+  const FieldKind* const last = &kinds.back();
+  for (const FieldKind& kind : kinds) {
+    if (kind == FieldKind::kInteger) {
+      const bool negative = *next == kMinus;
+      const DigitRun digits = LeadingDigitsOf8(next + (negative ? 1 : 0));
+      const auto magnitude = static_cast<int>(digits.value);
+      *integers++ = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+      next += (negative ? 1 : 0) + digits.count + 1;
+      continue;
+    }
+    const char* from = next + 1;
+    Bits after = 0;
+    while (true) {
+      const auto offset = from - block;
+      if (offset < kBlockBits) {
+        after = quotes >> offset;
+        if (after != 0) break;
+        from = block + kBlockBits;
+      }
+      block = from;
+      quotes = QuotesOf(block);
+    }
+    const char* const close = from + std::countr_zero(after);
+    *texts++ = {next + 1, close};
+    next = close + (&kind == last ? 1 + kLineEnd.size() : 2);
+  }
+  next_field = next;
+}
+
 #endif
 
 template <KeyUse kKey>
@@ -1412,6 +1456,14 @@ SkimResult SkimRecords(const char* start, const char* cut, const char* end,
       break;
   }
   return SkimWith<KeyUse::kFirstTwoThenRest>(arguments, kinds);
+}
+
+void ReadSkimmedRecord(const char*& next, const char* end, std::span<const FieldKind> kinds,
+                       std::string_view* texts, std::int16_t* integers) {
+#if defined(VERDANT_SKIM_WIDE)
+  if (ProcessorIsWidest()) return ReadSkimmedWidest(next, kinds, texts, integers);
+#endif
+  ReadFieldsInPlace(next, end, kinds, texts, integers);
 }
 
 }  // namespace verdant

@@ -83,4 +83,12 @@ SkimResult SkimRecords(const char* start, const char* cut, const char* end,
                        std::span<const FieldKind> kinds, const SkimFilter& filter,
                        SkimCandidate candidate);
 
+// Reads the record at next that a skim of the same kinds, from start to end,
+// reported: as ReadFieldsInPlace(next, end, kinds, texts, integers) reads it,
+// which the skim has proved it does, with kRead; next is left after the
+// record's line feed. Faster where the form need not be proved again. Reads
+// no byte past the 64 after the line feed, which the skim's bytes hold.
+void ReadSkimmedRecord(const char*& next, const char* end, std::span<const FieldKind> kinds,
+                       std::string_view* texts, std::int16_t* integers);
+
 }  // namespace verdant

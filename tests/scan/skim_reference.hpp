@@ -87,6 +87,27 @@ struct Candidate {
   std::uint32_t number;
 };
 
+// How the reader of the records a skim reports reads the plain record
+// otherwise than the plain reader, in words; empty when it does not.
+inline std::string SkimmedReadDifference(const PlainRecord& record, const char* end,
+                                         std::span<const FieldKind> field_kinds) {
+  std::vector<std::string_view> texts(field_kinds.size());
+  std::vector<std::int16_t> integers(field_kinds.size());
+  const char* next = record.start;
+  ReadSkimmedRecord(next, end, field_kinds, texts.data(), integers.data());
+  if (next != record.next) return "read by the reader of those reported to another end";
+  texts.resize(record.texts.size());
+  integers.resize(record.integers.size());
+  const auto same_place = [](std::string_view a, std::string_view b) {
+    return a.data() == b.data() && a.size() == b.size();
+  };
+  if (!std::equal(texts.begin(), texts.end(), record.texts.begin(), same_place) ||
+      integers != record.integers) {
+    return "read otherwise by the reader of those reported";
+  }
+  return "";
+}
+
 // Whether the record passes the filter as far as its integer tells.
 inline bool IntegerPasses(const PlainRecord& record, const SkimFilter& filter) {
   if (!filter.integer_range || record.integers.size() != 1) return true;
@@ -155,7 +176,11 @@ inline std::string SkimDifference(const char* start, const char* cut, const char
              ", the key standing in it " +
              (KeyStandsInRecord(record, data_end, filter.folded_key) ? "yes" : "no");
     }
-    if (was_reported) ++next_reported;
+    if (was_reported) {
+      const std::string read = SkimmedReadDifference(record, data_end, field_kinds);
+      if (!read.empty()) return "record " + std::to_string(number) + " " + read;
+      ++next_reported;
+    }
   }
   if (next_reported != reported.size()) {
     return "reported " + std::to_string(reported.size() - next_reported) +
