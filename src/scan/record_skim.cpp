@@ -810,6 +810,7 @@ struct WidestKey {
   FoldedByte first;
   FoldedByte last;
   std::size_t last_offset;
+  FoldedByte second;     // of a key of three bytes or more
   std::size_t size = 0;  // when told at once, else 0
   std::array<FoldedByte, kLongestKeyToldAtOnce> bytes;
 };
@@ -821,7 +822,12 @@ constexpr std::size_t kLongestKeyByEnds = kKernelBlockBytes;
 WidestKey WidestKeyOf(std::string_view text) {
   if (text.empty()) return {};
   const std::size_t last = text.size() - 1 <= kLongestKeyByEnds ? text.size() - 1 : 1;
-  WidestKey key{FoldedByte(text[0]), FoldedByte(text[last]), last, 0, {}};
+  WidestKey key{FoldedByte(text[0]),
+                FoldedByte(text[last]),
+                last,
+                FoldedByte(text[std::min<std::size_t>(1, text.size() - 1)]),
+                0,
+                {}};
   if (text.size() <= kLongestKeyToldAtOnce) {
     key.size = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) key.bytes[i] = FoldedByte(text[i]);
@@ -886,7 +892,7 @@ VERDANT_SKIM_WIDEST_TARGET inline Bits BitsOfClasses(__m512i classes, ByteClass 
 
 // Reads the 64 bytes from block, the byte after them and, for a key of two
 // bytes or more, the key's size less one after them.
-template <KeyUse kKey, bool kByRange>
+template <KeyUse kKey, bool kByRange, bool kSecondByte>
 VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* block,
                                                                  const WidestTables& tables,
                                                                  const WidestKey& key) {
@@ -917,6 +923,7 @@ VERDANT_SKIM_WIDEST_TARGET inline WidestBlockBytes WidestBytesOf(const char* blo
     if constexpr (kKey != KeyUse::kFirstByte) {
       bits.key_starts &= BitsOfMatching(_mm512_loadu_si512(block + key.last_offset), key.last);
     }
+    if constexpr (kSecondByte) bits.key_starts &= BitsOfMatching(next_bytes, key.second);
   }
   return bits;
 }
@@ -1070,8 +1077,15 @@ class WidestSkim {
     WidestProgress progress{{}, arguments_.start, 0};
     if (!StartsAField(arguments_.start)) return TwoPasses(progress, arguments_.cut);
     Reports reports;
+    // Whether the blocks are looked at for the key's second byte as well,
+    // and whether the first records that may pass are still to tell it.
+    bool second_byte = false;
+    bool telling = kKey == KeyUse::kFirstTwoThenRest;
     for (const char* block = arguments_.start; reach - block >= kBlockBits;) {
-      const ProvedBlocks proved = ProveBlocks(block, reach, tables, progress, reports);
+      const ProvedBlocks proved =
+          second_byte ? ProveBlocks<true>(block, reach, tables, progress, reports, telling)
+                      : ProveBlocks<false>(block, reach, tables, progress, reports, telling);
+      second_byte = second_byte || proved.many_may_pass;
       Report(reports);
       block = proved.end;
       if (!proved.fault) continue;
@@ -1089,6 +1103,15 @@ class WidestSkim {
   }
 
  private:
+  // A key of three bytes or more is looked for by its first, second and
+  // last bytes once the first records that may pass, as its first and last
+  // tell, are at least one for each few blocks: a step more for each block,
+  // which keeps most of the blocks the first and last bytes alone mark from
+  // being taken apart, where they are many. Where they are few, nothing is
+  // told, and the blocks cost no more.
+  static constexpr std::uint32_t kReportsTelling = 8;
+  static constexpr std::uint32_t kBlocksForEachReport = 16;
+
   // The records that may pass the filter, kept to be reported after the
   // loop over blocks, which then calls nothing and keeps what it carries
   // in registers.
@@ -1111,25 +1134,34 @@ class WidestSkim {
   struct ProvedBlocks {
     const char* end;  // the first block not taken
     bool fault;       // it is not proved; else it ends past reach, or reports have no room
+    bool many_may_pass = false;  // or the key's second byte is to be looked for from it on
   };
 
   // Takes the blocks from block on that are proved, and notes their
-  // records that may pass the filter in reports.
-  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP ProvedBlocks ProveBlocks(const char* block,
-                                                                        const char* reach,
-                                                                        const WidestTables& tables,
-                                                                        WidestProgress& progress,
-                                                                        Reports& reports) const {
+  // records that may pass the filter in reports; while telling, stops once
+  // they are many.
+  template <bool kSecondByte>
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP ProvedBlocks
+  ProveBlocks(const char* block, const char* reach, const WidestTables& tables,
+              WidestProgress& progress, Reports& reports, bool& telling) const {
+    const char* const first = block;
     WidestProgress taken = progress;
     while (reports.HasRoomForABlock()) {
-      const QuietBlocks quiet = ProveQuietBlocks(block, reach, tables, taken);
+      const QuietBlocks quiet = ProveQuietBlocks<kSecondByte>(block, reach, tables, taken);
       block = quiet.end;
       if (quiet.fault || reach - block < kBlockBits) {
         progress = taken;
         return {block, quiet.fault};
       }
-      TakeRecords(block, quiet.starts, quiet.line_feeds, taken, reports);
+      TakeRecords<kSecondByte>(block, quiet.starts, quiet.line_feeds, taken, reports);
       block += kBlockBits;
+      if (telling && reports.count >= kReportsTelling) {
+        telling = false;
+        if (reports.count * kBlocksForEachReport >= (block - first) / kBlockBits) {
+          progress = taken;
+          return {block, false, true};
+        }
+      }
     }
     progress = taken;
     return {block, false};
@@ -1148,12 +1180,13 @@ class WidestSkim {
   // Takes the blocks from block on that are proved and end no record that
   // may pass the filter, only counting their records. The loop calls
   // nothing, so that what it carries and the tables stay in registers.
+  template <bool kSecondByte>
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP QuietBlocks
   ProveQuietBlocks(const char* block, const char* reach, const WidestTables& tables,
                    WidestProgress& taken) const {
     for (; reach - block >= kBlockBits; block += kBlockBits) {
       __builtin_prefetch(block + kPrefetchAhead);
-      const WidestBlockBytes bits = WidestBytesOf<kKey, kByRange>(block, tables, key_);
+      const WidestBlockBytes bits = WidestBytesOf<kKey, kByRange, kSecondByte>(block, tables, key_);
       WidestCarries after = taken.carries;
       WidestMarks marks;
       if (WidestFaults(bits, order_, after, marks) != 0) return {block, true, 0, 0};
@@ -1224,6 +1257,7 @@ class WidestSkim {
 
   // Counts the records that end in the block, all proved, and notes those
   // that may pass the filter.
+  template <bool kSecondByte>
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP void TakeRecords(const char* block, Bits key_starts,
                                                                 Bits line_feeds,
                                                                 WidestProgress& progress,
@@ -1234,7 +1268,7 @@ class WidestSkim {
     } else {
       bool holds_key_after = false;  // the record open after the block's last line feed
       if (key_starts != 0) {
-        reported = LineFeedsAfterKeys(block, key_starts, line_feeds, holds_key_after);
+        reported = LineFeedsAfterKeys<kSecondByte>(block, key_starts, line_feeds, holds_key_after);
       }
       if (progress.open_holds_key) reported |= line_feeds & (0 - line_feeds);
       progress.open_holds_key = (line_feeds == 0 && progress.open_holds_key) || holds_key_after;
@@ -1261,14 +1295,17 @@ class WidestSkim {
 
   // The line feeds of the records in which the key stands at one of
   // key_starts; whether it stands in the record that goes on past the block.
+  template <bool kSecondByte>
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeys(
       const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
     if constexpr (!kByRange) {
       // A key that would run past end stands in no record the skim takes.
       key_starts &= BitsBelow(arguments_.end - block -
                               static_cast<std::ptrdiff_t>(arguments_.key.size() - 1));
-      if (key_.size != 0)
-        return LineFeedsAfterKeysAtOnce(block, key_starts, line_feeds, holds_key_after);
+      if (key_.size != 0) {
+        return LineFeedsAfterKeysAtOnce(block, key_starts, line_feeds, holds_key_after,
+                                        kSecondByte ? 2 : 1);
+      }
     }
     Bits found = 0;
     for (; key_starts != 0; key_starts &= key_starts - 1) {
@@ -1289,11 +1326,13 @@ class WidestSkim {
   // to a line feed in which one does, that line feed. A start added to the
   // bits of the bytes that are no line feed carries up to the next one; a
   // key that starts with a line feed may start at a record's own, which
-  // ends the record it stands in.
-  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits LineFeedsAfterKeysAtOnce(
-      const char* block, Bits key_starts, Bits line_feeds, bool& holds_key_after) const {
+  // ends the record it stands in. The starts have the key's bytes before
+  // told_from and its last already.
+  VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP Bits
+  LineFeedsAfterKeysAtOnce(const char* block, Bits key_starts, Bits line_feeds,
+                           bool& holds_key_after, std::size_t told_from) const {
     Bits standing = key_starts;
-    for (std::size_t at = 1; at < key_.size; ++at) {
+    for (std::size_t at = told_from; at + 1 < key_.size; ++at) {
       standing &= BitsOfMatching(_mm512_loadu_si512(block + at), key_.bytes[at]);
     }
     const int after_last_line_feed =

@@ -358,6 +358,21 @@ void AddKeyCases(std::vector<SkimCase>& cases) {
   lines("KeyLongerThanARecord", UsualLines(3), std::string(200, 'x'));
   lines("KeyNowhere", UsualLines(3), "zzqx");
   lines("KeyIntegerDigits", kUsualLine + SortLine("Sun", "-345", "a") + kUsualLine, "-34");
+  // Records that hold the key one in three, among those that hold its
+  // first and last bytes where it would stand but not its second, or not
+  // its third: many enough that the key's second byte is looked for too,
+  // after the first of them.
+  std::string many;
+  constexpr std::size_t kManyRecords = 90;
+  for (std::size_t i = 0; i < kManyRecords; ++i) {
+    const std::string_view names[] = {"Tulipa", "tBlipa", "TuXip"};
+    many += SortLine("Sun", "3", names[i % std::size(names)]);
+  }
+  cases.push_back({.name = "KeyInManyRecordsBesideItsFirstAndLastBytes",
+                   .kinds = kSortRecordKinds,
+                   .bytes = many,
+                   .plain_records = kManyRecords,
+                   .key = "TULIP"});
 }
 
 // A NUL or a byte 26 ends the data: the skim stops before the record that
