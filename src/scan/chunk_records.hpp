@@ -86,6 +86,7 @@ ScannedBytes ScanChunkRecords(const ChunkBytes& bytes, const SkimFilter& filter,
     if (!matches(static_cast<const View&>(record))) return;
     findings.found.push_back({bytes.offset + static_cast<std::uint64_t>(record_start - bytes.begin),
                               number, static_cast<std::uint32_t>(findings.kept.size())});
+    if (findings.kept.empty()) findings.MakeRoomToKeep();
     keep(static_cast<const View&>(record), std::string_view(record_start, record_end),
          findings.kept);
   };

@@ -149,7 +149,10 @@ ChunkScan::Pool::Pool(int fd, std::uint64_t begin, std::uint64_t end, const Chun
   // holds only what was found; the bytes read are each thread's own.
   slot_count_ = kSlotsForEachThread * (workers + 1);
   slots_ = std::make_unique<Slot[]>(slot_count_);
-  for (std::size_t i = 0; i < slot_count_; ++i) slots_[i].free_for = i;
+  for (std::size_t i = 0; i < slot_count_; ++i) {
+    slots_[i].free_for = i;
+    slots_[i].findings.kept_room = std::min(kept_most_, chunk_size_);
+  }
   for (unsigned i = 0; i <= workers; ++i) {
     buffers_.push_back(PageAlignedBytes(2 * kPageBytes + HeldMost() + kPadding));
   }

@@ -85,6 +85,15 @@ struct ChunkFindings {
   };
   std::vector<Found> found;
   std::string kept;  // what the scan keeps of each record found, in turn
+  // The room kept takes at once when a chunk keeps its first record: a text
+  // grown by doubling is copied and handed back to the system again and
+  // again, and each time every thread of the process stops for its pages to
+  // be forgotten.
+  std::size_t kept_room = 0;
+
+  void MakeRoomToKeep() {
+    if (kept.capacity() < kept_room) kept.reserve(kept_room);
+  }
 
   void Clear() {
     records = 0;
