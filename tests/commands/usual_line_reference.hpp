@@ -3,20 +3,17 @@
 // by their tests and their fuzzer.
 #pragma once
 
-#include <cctype>
 #include <cstdint>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <vector>
 
 #include "base/byte_kernels.hpp"
 #include "commands/record_output.hpp"
 #include "commands/usual_line_row.hpp"
 #include "format/record_in_place.hpp"
 #include "format/records.hpp"
+#include "support/printed_records.hpp"
 
 namespace verdant::testing {
 
@@ -34,20 +31,10 @@ bool ReadInPlace(std::string_view line, std::string& padded, View& record) {
 // The tsv row the printer makes of the record's fields, one by one.
 template <typename View>
 std::string FieldByFieldRow(const View& record) {
-  std::vector<PrintedField> fields;
-  ForEachField(record, [&](const auto& field, const auto& value) {
-    PrintedField printed{field.name, {}, {}};
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::int16_t>) {
-      printed.number = value;
-    } else {
-      printed.text = value;
-    }
-    fields.push_back(printed);
-  });
   std::ostringstream unused;
   const RecordPrinter printer(unused, OutputFormat::kTsv, kFieldNames<View>);
   std::string row;
-  printer.AppendRow(fields, row);
+  printer.AppendRow(PrintedFieldsOf(record), row);
   return row;
 }
 
