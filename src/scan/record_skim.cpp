@@ -1085,7 +1085,7 @@ class WidestSkim {
       const ProvedBlocks proved =
           second_byte ? ProveBlocks<true>(block, reach, tables, progress, reports, telling)
                       : ProveBlocks<false>(block, reach, tables, progress, reports, telling);
-      second_byte = second_byte || proved.many_may_pass;
+      second_byte = second_byte || proved.many_marked;
       Report(reports);
       block = proved.end;
       if (!proved.fault) continue;
@@ -1104,13 +1104,13 @@ class WidestSkim {
 
  private:
   // A key of three bytes or more is looked for by its first, second and
-  // last bytes once the first records that may pass, as its first and last
-  // tell, are at least one for each few blocks: a step more for each block,
-  // which keeps most of the blocks the first and last bytes alone mark from
-  // being taken apart, where they are many. Where they are few, nothing is
-  // told, and the blocks cost no more.
-  static constexpr std::uint32_t kReportsTelling = 8;
-  static constexpr std::uint32_t kBlocksForEachReport = 16;
+  // last bytes once the first blocks its first and last bytes mark, which
+  // are taken apart, are at least one for each few blocks: a step more for
+  // each block, which keeps most of those blocks from being taken apart
+  // where they are many, whether the key stands in them or not. Where they
+  // are few, nothing is told, and the blocks cost no more.
+  static constexpr std::uint32_t kMarkedBlocksTelling = 8;
+  static constexpr std::uint32_t kBlocksForEachMarked = 16;
 
   // The records that may pass the filter, kept to be reported after the
   // loop over blocks, which then calls nothing and keeps what it carries
@@ -1132,19 +1132,20 @@ class WidestSkim {
   }
 
   struct ProvedBlocks {
-    const char* end;  // the first block not taken
-    bool fault;       // it is not proved; else it ends past reach, or reports have no room
-    bool many_may_pass = false;  // or the key's second byte is to be looked for from it on
+    const char* end;           // the first block not taken
+    bool fault;                // it is not proved; else it ends past reach, or reports have no room
+    bool many_marked = false;  // or the key's second byte is to be looked for from it on
   };
 
   // Takes the blocks from block on that are proved, and notes their
   // records that may pass the filter in reports; while telling, stops once
-  // they are many.
+  // the blocks marked are many.
   template <bool kSecondByte>
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP ProvedBlocks
   ProveBlocks(const char* block, const char* reach, const WidestTables& tables,
               WidestProgress& progress, Reports& reports, bool& telling) const {
     const char* const first = block;
+    std::uint32_t marked = 0;  // blocks taken apart
     WidestProgress taken = progress;
     while (reports.HasRoomForABlock()) {
       const QuietBlocks quiet = ProveQuietBlocks<kSecondByte>(block, reach, tables, taken);
@@ -1155,9 +1156,9 @@ class WidestSkim {
       }
       TakeRecords<kSecondByte>(block, quiet.starts, quiet.line_feeds, taken, reports);
       block += kBlockBits;
-      if (telling && reports.count >= kReportsTelling) {
+      if (telling && ++marked >= kMarkedBlocksTelling) {
         telling = false;
-        if (reports.count * kBlocksForEachReport >= (block - first) / kBlockBits) {
+        if (marked * kBlocksForEachMarked >= (block - first) / kBlockBits) {
           progress = taken;
           return {block, false, true};
         }
