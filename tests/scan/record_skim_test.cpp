@@ -373,6 +373,17 @@ void AddKeyCases(std::vector<SkimCase>& cases) {
                    .bytes = many,
                    .plain_records = kManyRecords,
                    .key = "TULIP"});
+  // Or held by one record alone, among many that hold only its first and
+  // last bytes where it would stand.
+  std::string marked;
+  for (std::size_t i = 0; i < kManyRecords; ++i) {
+    marked += SortLine("Sun", "3", i == 2 * kManyRecords / 3 ? "Primrose" : "Rate, Ride");
+  }
+  cases.push_back({.name = "KeyAmongManyRecordsOfItsFirstAndLastBytes",
+                   .kinds = kSortRecordKinds,
+                   .bytes = marked,
+                   .plain_records = kManyRecords,
+                   .key = "ROSE"});
 }
 
 // A NUL or a byte 26 ends the data: the skim stops before the record that
