@@ -219,7 +219,7 @@ class RowsOutput {
   RowsOutput(std::ostream& out, OutputFormat format) : printer_(out, format, kFieldNames<Record>) {}
   // line: the record's bytes in its usual form, or empty.
   void Append(const Record& record, std::string_view line, std::string& rows) const {
-    if (!line.empty() && printer_.AppendRowOfUsualLine(line, rows)) return;
+    if (printer_.AppendRowOfUsualLine(line, rows)) return;
     AppendRecordRow(printer_, record, rows);
   }
   void Take(std::string_view rows) { printer_.Rows(rows); }

@@ -15,12 +15,12 @@
 
 namespace verdant {
 
-// The value of an integer field in its usual form, and where the next field
-// starts.
 // The most digits an integer field in its usual form has: a longer number
 // takes the general rules.
 inline constexpr int kMostPlainIntegerDigits = 5;
 
+// The value of an integer field in its usual form, and where the next field
+// starts.
 struct PlainInteger {
   std::int16_t value;
   const char* after_comma;

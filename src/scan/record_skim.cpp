@@ -934,6 +934,21 @@ VERDANT_SKIM_STEP Bits ShiftedIn(Bits bits, Bits before, int shift) {
   return bits << shift | before >> (kBlockBits - shift);
 }
 
+// An integer field of a record proved in its usual form: its value, and the
+// separator after its digits.
+struct ProvedInteger {
+  int value;
+  const char* separator;
+};
+
+VERDANT_SKIM_STEP ProvedInteger ProvedIntegerAt(const char* field) {
+  const bool negative = *field == kMinus;
+  const char* const digits = field + (negative ? 1 : 0);
+  const DigitRun run = LeadingDigitsOf8(digits);
+  const auto magnitude = static_cast<int>(run.value);
+  return {negative ? -magnitude : magnitude, digits + run.count};
+}
+
 // The widest entry notes the fields of a record as bits of one word.
 constexpr std::size_t kMostWidestFields = kMostFields - 1;
 
@@ -1361,10 +1376,7 @@ class WidestSkim {
 
   // Whether the integer at field, of at most four digits, lies in the range.
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool IntegerAtPasses(const char* field) const {
-    const bool negative = *field == kMinus;
-    const auto magnitude = static_cast<int>(LeadingDigitsOf8(field + (negative ? 1 : 0)).value);
-    const int value = negative ? -magnitude : magnitude;
-    return arguments_.layout.RangeHolds(value);
+    return arguments_.layout.RangeHolds(ProvedIntegerAt(field).value);
   }
 
   VERDANT_SKIM_WIDEST_TARGET VERDANT_SKIM_STEP bool KeyStandsAt(const char* key_start) const {
@@ -1419,11 +1431,9 @@ VERDANT_SKIM_WIDEST_TARGET void ReadSkimmedWidest(const char*& next_field,
   const FieldKind* const last = &kinds.back();
   for (const FieldKind& kind : kinds) {
     if (kind == FieldKind::kInteger) {
-      const bool negative = *next == kMinus;
-      const DigitRun digits = LeadingDigitsOf8(next + (negative ? 1 : 0));
-      const auto magnitude = static_cast<int>(digits.value);
-      *integers++ = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
-      next += (negative ? 1 : 0) + digits.count + 1;
+      const ProvedInteger integer = ProvedIntegerAt(next);
+      *integers++ = static_cast<std::int16_t>(integer.value);
+      next = integer.separator + 1;
       continue;
     }
     const char* from = next + 1;

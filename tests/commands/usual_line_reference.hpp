@@ -8,25 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "base/byte_kernels.hpp"
 #include "commands/record_output.hpp"
 #include "commands/usual_line_row.hpp"
-#include "format/record_in_place.hpp"
 #include "format/records.hpp"
+#include "support/in_place_line.hpp"
 #include "support/printed_records.hpp"
 
 namespace verdant::testing {
-
-// The record line reads as, in place and whole: padded as a chunk's bytes
-// are, for the reader looks at the block after its end.
-template <typename View>
-bool ReadInPlace(std::string_view line, std::string& padded, View& record) {
-  padded.assign(line);
-  padded.append(kKernelBlockBytes, '"');
-  const char* next = padded.data();
-  const char* const end = padded.data() + line.size();
-  return ReadRecordInPlace(next, end, record) == InPlaceResult::kRead && next == end;
-}
 
 // The tsv row the printer makes of the record's fields, one by one.
 template <typename View>

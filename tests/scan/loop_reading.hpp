@@ -20,13 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/byte_kernels.hpp"
 #include "base/fatal.hpp"
 #include "files/data_files.hpp"
 #include "files/read_buffer.hpp"
-#include "format/record_in_place.hpp"
 #include "format/records.hpp"
 #include "support/fixture_lines.hpp"
+#include "support/in_place_line.hpp"
 
 namespace verdant::testing {
 
@@ -132,24 +131,19 @@ inline int DescriptorOf(const std::filesystem::path& path) {
 // printed and know no record's place.
 enum class Loop { kPlain, kChunked, kPrinted };
 
-// A record's fields as a row of the printed loop, and the rows back: the
-// count of fields, then each field's length and bytes, so that a field may
-// hold any byte.
 // Whether line is the bytes of one record that the in-place reader reads
 // whole, as the fields given.
 template <typename View>
 bool ReadsInPlaceAs(std::string_view line, const std::vector<std::string>& fields) {
-  std::string padded(line);
-  padded.append(kKernelBlockBytes, '\0');  // the reader looks at the block after its end
-  const char* next = padded.data();
-  const char* const end = padded.data() + line.size();
+  std::string padded;
   View record;
-  return ReadRecordInPlace(next, end, record) == InPlaceResult::kRead && next == end &&
-         FieldsOf(record) == fields;
+  return testing::ReadInPlace(line, padded, record) && FieldsOf(record) == fields;
 }
 
-// The row printed of a record, with a field more when the line it came with
-// is not that record's own bytes, for the visits to differ.
+// A record's fields as a row of the printed loop, and the rows back: the
+// count of fields, then each field's length and bytes, so that a field may
+// hold any byte. The row has a field more when the line it came with is not
+// that record's own bytes, for the visits to differ.
 template <typename View>
 void AppendRowOf(const View& record, std::string_view line, std::string& rows) {
   std::vector<std::string> fields = FieldsOf(record);
